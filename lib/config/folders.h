@@ -1,12 +1,7 @@
 // Configured folders in this platform's form. The registry and the profile files may hold
 // folders written the desktop way ("C:\Corvane\", "\S_PKG", "\\server\share\"); they are mapped
-// here, in one place, so every user of the configuration sees "/"-separated folders:
-//   - "\" separators become "/" (character by character, so the second byte of a double-byte
-//     character that happens to be 0x5C is left alone);
-//   - a drive-letter prefix names an absolute folder: "C:\Corvane" is "/Corvane";
-//   - "\\server\share\..." is the network share "//server/share/...", used unchanged;
-//   - a folder beginning with "/" is absolute and used unchanged.
-// Texts are bytes of the ANSI code page.
+// by the platform's one folder mapping (platform/os/paths.h), so every user of the configuration
+// sees "/"-separated folders. Texts are bytes of the ANSI code page.
 #pragma once
 
 #include <string>

@@ -1,5 +1,9 @@
 #include "lib/util/alert_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +13,7 @@
 
 #include "lib/util/alert_log_hooks.h"
 #include "platform/os/codepage.h"
+#include "platform/os/paths.h"
 #include "platform/os/registry.h"
 #include "platform/os/sysinfo.h"
 #include "platform/os/text.h"
@@ -34,8 +39,8 @@ fs::path HostFolder() {
   return ProgramFolderOverride() ? *ProgramFolderOverride() : os::ProgramFolder();
 }
 
-// A folder or file name in the ANSI code page as a file-system path.
-fs::path NativePath(std::string_view ansi) { return fs::path(os::AnsiToUtf8(ansi)); }
+// A file name in the ANSI code page as a file-system path.
+fs::path NativeName(std::string_view ansi) { return fs::path(os::AnsiToUtf8(ansi)); }
 
 std::string Format(const char* format, int a, int b = 0, int c = 0) {
   char buf[64];
@@ -59,13 +64,17 @@ std::string TimeStamp(const LogTime& t) {
 bool AppendLine(const fs::path& folder, const fs::path& fileName, std::string_view line) {
   std::error_code ec;
   fs::create_directories(folder, ec);  // a failure shows up when the file is opened
-  std::FILE* file = std::fopen((folder / fileName).c_str(), "ab");
-  if (!file) return false;
-  // One write per line, so that lines of several processes interleave whole.
+  const int fd = ::open((folder / fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // One unbuffered write per line: with O_APPEND the line lands whole at the end of the file, so
+  // lines of several processes never interleave inside each other.
   const std::string bytes = std::string(line) + "\r\n";
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  ssize_t written;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  const bool closed = ::close(fd) == 0;
+  return written == static_cast<ssize_t>(bytes.size()) && closed;
 }
 
 bool WriteStampedLog(const fs::path& base, std::string_view name, std::string_view message,
@@ -76,7 +85,7 @@ bool WriteStampedLog(const fs::path& base, std::string_view name, std::string_vi
     if (name.find('.') == std::string_view::npos) fileName += ".log";
     std::string line = "[" + DateStamp(t) + " " + TimeStamp(t) + Format(":%.3d", t.millisecond) +
                        "] " + std::string(message);
-    return AppendLine(base / "Log", NativePath(fileName), line);
+    return AppendLine(base / "Log", NativeName(fileName), line);
   } catch (const std::exception&) {
     return false;
   }
@@ -114,7 +123,7 @@ bool WriteAlertLog(std::string_view name, std::string_view message, std::string_
   fs::path base;
   try {
     const std::string install = GetInstallFolder();
-    base = install.empty() ? HostFolder() : NativePath(install);
+    base = install.empty() ? HostFolder() : os::FileSystemPath(install);
   } catch (const std::exception&) {
     return false;
   }
@@ -131,7 +140,7 @@ bool WriteGeneratorLog(std::string_view message) {
     try {
       std::string folder = GetInstallFolder();
       if (folder.empty()) folder = os::TempFolder();
-      base = folder.empty() ? fs::path("/tmp") : NativePath(folder);
+      base = folder.empty() ? fs::path("/tmp") : os::FileSystemPath(folder);
     } catch (const std::exception&) {
       base = "/tmp";
     }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "lib/util/alert_log_hooks.h"
 #include "platform/os/codepage.h"
@@ -104,6 +109,91 @@ TEST_F(AlertLogTest, WritersAnswerFalseWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(WriteUpdaterLog("x", "m", "D"));
   // A name that leads out of the folder into one that does not exist.
   EXPECT_FALSE(WriteUpdaterLog("x/../../missing/y", "m", "D"));
+}
+
+TEST_F(AlertLogTest, ConfiguredFoldersAreMappedToThisPlatform) {
+  // The installation folder written the desktop way, with a drive letter and "\" separators.
+  std::string desktop = "C:" + (dir_ / "Corvane" / "Client").string();
+  for (char& c : desktop)
+    if (c == '/') c = '\\';
+  SetInstall("ClientPath=" + desktop + "\n");
+  EXPECT_TRUE(WriteAlertLog("a", "m", "D"));
+  EXPECT_TRUE(WriteGeneratorLog("m"));
+  EXPECT_TRUE(fs::exists(dir_ / "Corvane" / "Client" / "Log" / "Alert_a_20240305.log"));
+  EXPECT_TRUE(fs::exists(dir_ / "Corvane" / "Client" / "Log" / "Alert_PlexaGenerator_20240305.log"));
+
+  // A folder name outside ASCII (the registry store holds UTF-8, read in the ANSI code page).
+  SetInstall("ServerPath=" + (dir_ / "客户端").string() + "\\\n");
+  EXPECT_TRUE(WriteAlertLog("b", "m", "D"));
+  EXPECT_TRUE(fs::exists(dir_ / "客户端" / "Log" / "Alert_b_20240305.log"));
+}
+
+TEST_F(AlertLogTest, LongLinesOfTwoProcessesStayWhole) {
+  SetInstall("ClientPath=" + (dir_ / "install").string() + "\n");
+  constexpr int kLines = 40;
+  constexpr size_t kLength = 10000;  // more than a stdio buffer
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      const std::string message(kLength, static_cast<char>('a' + i));
+      bool ok = true;
+      for (int n = 0; n < kLines; ++n) ok = WriteAlertLog("two", message, "D") && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string text = Read(dir_ / "install" / "Log" / "Alert_two_20240305.log");
+  const std::string stamp = "[2024/03/05 09:08:07:006] ";
+  int lines[2] = {0, 0};
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(pos, end - pos);
+    ASSERT_EQ(line.size(), stamp.size() + kLength);
+    ASSERT_EQ(line.substr(0, stamp.size()), stamp);
+    const char letter = line[stamp.size()];
+    ASSERT_TRUE(letter == 'a' || letter == 'b');
+    ASSERT_EQ(line.find_first_not_of(letter, stamp.size()), std::string::npos);
+    ++lines[letter - 'a'];
+    pos = end + 2;
+  }
+  EXPECT_EQ(lines[0], kLines);
+  EXPECT_EQ(lines[1], kLines);
+}
+
+TEST_F(AlertLogTest, TheRealClockStampsLines) {
+  SetLogClock({});
+  SetInstall("ClientPath=" + (dir_ / "install").string() + "\n");
+  auto key = [](const LogTime& t) {
+    return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+  };
+  const LogTime before = LocalTimeNow();
+  ASSERT_TRUE(WriteAlertLog("clock", "now", "D"));
+  const LogTime after = LocalTimeNow();
+  char name[40];
+  std::snprintf(name, sizeof name, "Alert_clock_%.4d%.2d%.2d.log", before.year, before.month,
+                before.day);
+  std::string text = Read(dir_ / "install" / "Log" / name);
+  if (text.empty()) {  // midnight passed between the two readings
+    std::snprintf(name, sizeof name, "Alert_clock_%.4d%.2d%.2d.log", after.year, after.month,
+                  after.day);
+    text = Read(dir_ / "install" / "Log" / name);
+  }
+  LogTime stamped;
+  ASSERT_EQ(std::sscanf(text.c_str(), "[%4d/%2d/%2d %2d:%2d:%2d:%3d] now\r\n", &stamped.year,
+                        &stamped.month, &stamped.day, &stamped.hour, &stamped.minute,
+                        &stamped.second, &stamped.millisecond),
+            7)
+      << text;
+  EXPECT_LE(key(before), key(stamped));
+  EXPECT_LE(key(stamped), key(after));
+  EXPECT_EQ(text.substr(24, 6), "] now\r");  // three-digit milliseconds
 }
 
 class ReportErrorTest : public AlertLogTest {

@@ -142,20 +142,26 @@ std::string ButtonCaption(std::string_view englishName) {
 }
 
 double StrToFloatDef(std::string_view text, double defaultValue) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
+  // Only [sign] digits [. digits] (or [sign] . digits): no blanks, exponent, "inf", "nan", hex.
+  std::string_view number = text;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  size_t digits = 0;
+  bool point = false;
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return defaultValue;
+    }
   }
-  // Digits or a decimal point must come first: no "inf", "nan", hex or a second sign.
-  if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
-    return defaultValue;
+  if (digits == 0) return defaultValue;
+  const bool negative = text.front() == '-';
   double value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed);
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
     return defaultValue;
   return negative ? -value : value;
 }
