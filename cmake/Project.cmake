@@ -19,6 +19,19 @@ if(PXQ_FUZZ)
   target_link_options(pxq_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The release tree's debug information is line tables and function names only (-g1): enough for
+# stack traces and profiles, and much less to write and link than full debug information.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
+# The compiler cache also serves compilations that use a precompiled header.
+if(CCACHE_PROGRAM)
+  set(PXQ_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+                   ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${PXQ_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PXQ_LAUNCHER})
+endif()
+
 # Folder with the project's data files (glyphs, language files, fixtures).
 set(PXQ_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
@@ -33,17 +46,40 @@ function(pxq_library name)
   target_link_libraries(${name} PUBLIC pxq_options ${A_LIBS})
 endfunction()
 
-# pxq_test(name SOURCES ... [LIBS ...]): a GoogleTest program registered with CTest.
+# Precompiled header of the test programs: GoogleTest and the standard headers they all use,
+# built once and shared by every test program (same flags and definitions).
+add_library(pxq_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
+target_link_libraries(pxq_test_pch PRIVATE pxq_options GTest::gtest)
+target_compile_definitions(pxq_test_pch PRIVATE PXQ_DATA_DIR="${PXQ_DATA_DIR}")
+# Compiled as the executables that use it are (position-independent executable code).
+set_target_properties(pxq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(pxq_test_pch PRIVATE -fPIE)
+target_precompile_headers(pxq_test_pch PRIVATE <gtest/gtest.h> <algorithm> <filesystem>
+                          <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+
+# The replay driver of the fuzz targets, compiled once.
+if(NOT PXQ_FUZZ)
+  add_library(pxq_fuzz_replay STATIC ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_link_libraries(pxq_fuzz_replay PRIVATE pxq_options)
+endif()
+
+# pxq_test(name SOURCES ... [LIBS ...] [MOCK]): a GoogleTest program registered with CTest. Its
+# tests are listed when CTest runs (not at build time); MOCK links GoogleMock.
 function(pxq_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "MOCK" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE pxq_options ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE pxq_options ${A_LIBS} GTest::gtest GTest::gtest_main)
+  if(A_MOCK)
+    target_link_libraries(${name} PRIVATE GTest::gmock)
+  endif()
   target_compile_definitions(${name} PRIVATE PXQ_DATA_DIR="${PXQ_DATA_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "PXQ_TEST=1")
+  target_precompile_headers(${name} REUSE_FROM pxq_test_pch)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "PXQ_TEST=1")
 endfunction()
 
 # pxq_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target (LLVMFuzzerTestOneInput).
-# With PXQ_FUZZ it links libFuzzer; otherwise it links a replay driver and CTest runs it over
+# With PXQ_FUZZ it links libFuzzer; otherwise it links the replay driver and CTest runs it over
 # the seed corpus fuzz/corpus/<name>, so every configuration replays the stored cases.
 function(pxq_fuzzer name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
@@ -52,7 +88,7 @@ function(pxq_fuzzer name)
   if(PXQ_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(${name} PRIVATE pxq_fuzz_replay)
     add_test(NAME ${name}.replay COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   endif()
 endfunction()

@@ -1,0 +1,1 @@
+// Source of the test programs' shared precompiled header (see Project.cmake).
