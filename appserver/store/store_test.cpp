@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "appserver/store/schema.h"
+#include "appserver/store/seed.h"
+#include "appserver/testing/test_stores.h"
+#include "testing/testing.h"
+
+namespace pxq::appserver {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  pxq::testing::TempDir dir_;
+};
+
+TEST_P(StoreTest, CreatesTheSchemaOnceAndReopens) {
+  PXQ_FRESH_STORE(config, GetParam(), dir_.path());
+  {
+    auto store = OpenStore(config);
+    EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);
+    store->Execute("INSERT INTO USERS (USER_ID, USER_NAME) VALUES (?, ?)",
+                   {Variant("U9"), Variant("名字")});
+  }
+  auto again = OpenStore(config);
+  EXPECT_EQ(SchemaVersion(*again), kSchemaVersion);
+  const Rows rows = again->Query("SELECT USER_NAME FROM USERS WHERE USER_ID = ?", {Variant("U9")});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Text(rows[0][0]), "名字");
+}
+
+TEST_P(StoreTest, TransactionRollsBackOnError) {
+  PXQ_FRESH_STORE(config, GetParam(), dir_.path());
+  auto store = OpenStore(config);
+  EXPECT_THROW(InTransaction(*store,
+                             [&] {
+                               store->Execute("INSERT INTO USERS (USER_ID) VALUES ('A')");
+                               store->Execute("INSERT INTO USERS (USER_ID) VALUES ('A')");
+                             }),
+               StoreError);
+  EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM USERS")[0][0]), 0);
+  EXPECT_FALSE(store->InTransaction());
+}
+
+TEST_P(StoreTest, SeedIsDeterministicAndRefusesASecondSeed) {
+  PXQ_FRESH_STORE(a, GetParam(), dir_.path());
+  PXQ_FRESH_STORE(b, GetParam(), dir_.path());
+  auto first = OpenStore(a);
+  auto second = OpenStore(b);
+  DemoOptions options;
+  options.planLines = 500;
+  options.schemes = 12;
+  SeedDemo(*first, options);
+  SeedDemo(*second, options);
+  const char* digest =
+      "SELECT LB001, LB002, LB003, LB004, LB005, LB006, LB007, LB008, LB009, LB010, LB011, "
+      "LB013, LB014, LB015 FROM LRPLB ORDER BY LB001, LB002, LB003";
+  const Rows one = first->Query(digest), two = second->Query(digest);
+  ASSERT_EQ(one.size(), 500u);
+  EXPECT_EQ(one, two);
+  // Locked and customer-supplied lines exist; every warehouse belongs to the line's factory.
+  EXPECT_GT(Int(first->Query("SELECT COUNT(*) FROM LRPLB WHERE LB014 = 'Y'")[0][0]), 0);
+  EXPECT_GT(Int(first->Query("SELECT COUNT(*) FROM LRPLB WHERE LB015 = 'Y'")[0][0]), 0);
+  EXPECT_EQ(Int(first->Query("SELECT COUNT(*) FROM LRPLB L JOIN CMSMC W ON W.COMPANY = "
+                             "L.COMPANY AND W.MC001 = L.LB006 WHERE W.MC003 <> L.LB005")[0][0]),
+            0);
+  EXPECT_EQ(Int(first->Query("SELECT COUNT(*) FROM CONSAVE WHERE CREATOR = 'U01'")[0][0]), 12);
+  EXPECT_THROW(SeedDemo(*first, options), StoreError);
+  EXPECT_EQ(Int(first->Query("SELECT COUNT(*) FROM LRPLB")[0][0]), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::ValuesIn(testing::kEngines));
+
+// A file that is not a database, a database of something else and a newer store are refused
+// with the file's name, and left as they were.
+TEST(SqliteStoreTest, RefusesForeignFilesWithoutTouchingThem) {
+  pxq::testing::TempDir dir;
+  const auto text = dir / "notes.db";
+  pxq::testing::WriteFile(text, "these are my notes, not a database\n");
+  try {
+    OpenSqliteStore(text);
+    FAIL() << "a text file was opened";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(text.string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pxq::testing::ReadFile(text), "these are my notes, not a database\n");
+
+  const auto damaged = dir / "damaged.db";
+  { OpenSqliteStore(damaged); }
+  std::string bytes = pxq::testing::ReadFile(damaged);
+  for (size_t i = 100; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0xA5);
+  pxq::testing::WriteFile(damaged, bytes);
+  std::filesystem::remove(dir / "damaged.db-wal");
+  std::filesystem::remove(dir / "damaged.db-shm");
+  EXPECT_THROW(OpenSqliteStore(damaged), StoreError);
+
+  const auto other = dir / "other.db";
+  {
+    auto store = OpenSqliteStore(dir / "scratch.db");  // any connection will do to make a file
+    store->ExecuteScript("ATTACH DATABASE '" + other.string() +
+                         "' AS o; CREATE TABLE o.INVOICES (ID INTEGER); DETACH DATABASE o;");
+  }
+  try {
+    OpenSqliteStore(other);
+    FAIL() << "a foreign database was opened";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("other.db"), std::string::npos) << e.what();
+  }
+
+  const auto newer = dir / "newer.db";
+  { OpenSqliteStore(newer)->Execute("UPDATE PXQ_SCHEMA SET VERSION = 99"); }
+  EXPECT_THROW(OpenSqliteStore(newer), StoreError);
+}
+
+TEST(SqliteStoreTest, MigratesAnOlderSchemaOnOpen) {
+  pxq::testing::TempDir dir;
+  const auto file = dir / "old.db";
+  {
+    auto store = OpenSqliteStore(file);
+    store->ExecuteScript(
+        "DROP INDEX JOBS_DUE; DROP INDEX LRPLB_DATES; UPDATE PXQ_SCHEMA SET VERSION = 1;");
+  }
+  auto store = OpenSqliteStore(file);
+  EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);
+  EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM sqlite_master WHERE name = 'JOBS_DUE'")[0][0]),
+            1);
+}
+
+}  // namespace
+}  // namespace pxq::appserver
