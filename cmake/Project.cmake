@@ -46,7 +46,7 @@ function(pxq_library name)
   target_link_libraries(${name} PUBLIC pxq_options ${A_LIBS})
 endfunction()
 
-# Precompiled header of the test programs: GoogleTest and the standard headers they all use,
+# Precompiled header of the test programs: GoogleTest (with the standard headers it brings),
 # built once and shared by every test program (same flags and definitions).
 add_library(pxq_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
 target_link_libraries(pxq_test_pch PRIVATE pxq_options GTest::gtest)
@@ -54,8 +54,15 @@ target_compile_definitions(pxq_test_pch PRIVATE PXQ_DATA_DIR="${PXQ_DATA_DIR}")
 # Compiled as the executables that use it are (position-independent executable code).
 set_target_properties(pxq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 target_compile_options(pxq_test_pch PRIVATE -fPIE)
-target_precompile_headers(pxq_test_pch PRIVATE <gtest/gtest.h> <algorithm> <filesystem>
-                          <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+# GCC treats the standard library's code reached through a precompiled header as user code and
+# then reports its own false bounds warnings about inlined std::string copies; the sanitizer
+# build checks the bounds of the test programs for real.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(PXQ_PCH_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
+                       -Wno-stringop-overread)
+  target_compile_options(pxq_test_pch PRIVATE ${PXQ_PCH_WARNINGS})
+endif()
+target_precompile_headers(pxq_test_pch PRIVATE <gtest/gtest.h>)
 
 # The replay driver of the fuzz targets, compiled once.
 if(NOT PXQ_FUZZ)
@@ -74,6 +81,7 @@ function(pxq_test name)
   endif()
   target_compile_definitions(${name} PRIVATE PXQ_DATA_DIR="${PXQ_DATA_DIR}")
   target_precompile_headers(${name} REUSE_FROM pxq_test_pch)
+  target_compile_options(${name} PRIVATE ${PXQ_PCH_WARNINGS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PXQ_TEST=1")
 endfunction()
