@@ -135,12 +135,15 @@ PlanQuery BuildPlanQuery(const std::string& company, const ReportConditions& c, 
   return q;
 }
 
+std::array<std::string*, 15> TextFields(PlanLine& l) {
+  return {&l.batch,        &l.suffix,  &l.lineNo,      &l.item,         &l.itemName,
+          &l.itemSpec,     &l.unit,    &l.factory,     &l.warehouse,    &l.supplier,
+          &l.supplierName, &l.planner, &l.plannerName, &l.deliveryDate, &l.purchaseDate};
+}
+
 PlanLine ToPlanLine(const Row& row) {
   PlanLine l;
-  std::string* texts[] = {&l.batch,       &l.suffix,       &l.lineNo,       &l.item,
-                          &l.itemName,    &l.itemSpec,     &l.unit,         &l.factory,
-                          &l.warehouse,   &l.supplier,     &l.supplierName, &l.planner,
-                          &l.plannerName, &l.deliveryDate, &l.purchaseDate};
+  auto texts = TextFields(l);
   for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = Text(row, i);
   l.quantity = Number(row, 15);
   l.unitPrice = Number(row, 16);

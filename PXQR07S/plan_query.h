@@ -6,6 +6,7 @@
 // asked for the "C" collation so both engines order codes alike.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct PlanLine {
   bool locked = false, customerSupplied = false;
   std::string remark;
 };
+
+// The text fields of a line in the statement's column order (its first 15 columns).
+std::array<std::string*, 15> TextFields(PlanLine& line);
 
 // The columns the statement answers, in this order (one PlanLine each row).
 inline constexpr int kPlanColumnCount = 21;

@@ -70,10 +70,7 @@ bool FromJson(std::string_view text, ReportDocument& d, std::string& error) {
         return false;
       }
       PlanLine l;
-      std::string* texts[] = {&l.batch,       &l.suffix,       &l.lineNo,       &l.item,
-                              &l.itemName,    &l.itemSpec,     &l.unit,         &l.factory,
-                              &l.warehouse,   &l.supplier,     &l.supplierName, &l.planner,
-                              &l.plannerName, &l.deliveryDate, &l.purchaseDate};
+      auto texts = TextFields(l);
       for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = r[i].get<std::string>();
       l.quantity = r[15].get<double>();
       l.unitPrice = r[16].get<double>();
