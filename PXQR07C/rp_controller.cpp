@@ -29,10 +29,12 @@ TDLLRPCtrller::~TDLLRPCtrller() {
   } catch (...) {
     // A destructor cannot report; the dialog's own handlers raised.
   }
+  *alive_ = false;
 }
 
 std::u16string TDLLRPCtrller::GetVersion() {
-  return Dialog ? Wide(Dialog->VersionText()) : std::u16string();
+  ConditionDialog* dialog = Closing();
+  return dialog ? Wide(dialog->VersionText()) : std::u16string();
 }
 
 std::int32_t TDLLRPCtrller::GetVisible() { return Dialog && Dialog->Visible() ? -1 : 0; }
@@ -118,12 +120,13 @@ void TDLLRPCtrller::CloseDialog() {
 }
 
 std::int32_t TDLLRPCtrller::GetResult(Variant& Value) {
-  if (!Dialog) return -1;
+  ConditionDialog* dialog = Closing();
+  if (!dialog) return -1;
   VarArray identity(0, 3);
-  identity[0] = Variant(Wide(Dialog->UserCode()));
-  identity[1] = Variant(Wide(Dialog->CompanyCode()));
-  identity[2] = Variant(Wide(Dialog->ProgramCode()));
-  identity[3] = Variant(Wide(Dialog->ProgramName()));
+  identity[0] = Variant(Wide(dialog->UserCode()));
+  identity[1] = Variant(Wide(dialog->CompanyCode()));
+  identity[2] = Variant(Wide(dialog->ProgramCode()));
+  identity[3] = Variant(Wide(dialog->ProgramName()));
   Value = Variant(std::move(identity));
   return 0;
 }
@@ -146,20 +149,28 @@ void TDLLRPCtrller::DoDestroy(void* Sender) {
   if (!Dialog) return;
   ResultCode = Dialog->ResultCode();
   ResultData = Dialog->ResultData();
-  // Forget the dialog before anyone is told, so that a host may delete the controller from its
-  // notification. Nothing raised here may escape into the dialog's destruction.
+  // Forget the dialog before anyone is told, so that a host may delete the controller or start
+  // a new dialog from its notification; until then GetResult and GetVersion still read the
+  // closing one. The dialog's later events no longer reach the controller. Nothing raised here
+  // may escape into the dialog's destruction.
   NotifyHandler saved = std::exchange(SavedOnDestroy, nullptr);
-  Dialog = nullptr;
+  ConditionDialog* closing = std::exchange(Dialog, nullptr);
+  closing->SetEventHandler(DialogEvent::Show, SavedOnShow);
+  closing->SetEventHandler(DialogEvent::Hide, SavedOnHide);
   SavedOnShow = nullptr;
   SavedOnHide = nullptr;
+  closing_ = closing;
+  const std::shared_ptr<bool> alive = alive_;
   try {
     if (saved) saved(Sender);
   } catch (...) {
   }
+  if (!*alive) return;
   try {
     TDLLBaseController::DoDestroy(Sender);
   } catch (...) {
   }
+  if (*alive && closing_ == closing) closing_ = nullptr;
 }
 
 }  // namespace pxq::boundary

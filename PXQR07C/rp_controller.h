@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "lib/boundary/base_controller.h"
@@ -42,8 +43,15 @@ class TDLLRPCtrller : public TDLLBaseController {
   NotifyHandler SavedOnDestroy;
 
  private:
+  // The dialog being destroyed, while the host hears of it (notification 304): GetResult and
+  // GetVersion still read it, though Dialog is already clear.
+  ConditionDialog* Closing() const { return Dialog ? Dialog : closing_; }
   void CreateDialog();
   std::int32_t PassConditions(const Variant& conditions);
+
+  ConditionDialog* closing_ = nullptr;
+  // False once the controller is destroyed (a host may delete it from notification 304).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Full path of the file of the module (library or program) this controller is built into.

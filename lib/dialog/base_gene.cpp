@@ -1,10 +1,21 @@
+// The life of the generic condition dialog: its components, creation, initialisation from the
+// host, the program description, showing, closing and destruction, the host-supplied
+// conditions, and the side that the report controller drives.
 #include "lib/dialog/base_gene.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 
 #include "lib/boundary/host_calls.h"
+#include "lib/controls/register.h"
+#include "lib/dialog/guard.h"
+#include "lib/i18n/code_converter.h"
+#include "lib/util/strings.h"
+#include "platform/os/codepage.h"
 #include "platform/os/text.h"
 
 namespace pxq::dialog {
@@ -12,49 +23,465 @@ namespace pxq::dialog {
 using namespace vcl;
 namespace host = boundary::host;
 
+namespace {
+
+// The message that asks a window to repaint itself.
+constexpr uint32_t kRepaintMessage = 0x000F;
+
+}  // namespace
+
+// --- The side that the report controller drives ------------------------------------------------
+
+class TBaseGeneBoundary final : public boundary::ConditionDialog {
+ public:
+  explicit TBaseGeneBoundary(TfrmBaseGene& form) : form_(form) {}
+
+  void SetModulePath(const std::string& path) override { form_.SetModulePath(path); }
+  void SetHostApp(const Variant& hostApp) override { form_.SetHostApp(hostApp); }
+  bool InitFromHost(const Variant& params) override { return form_.InitFromHost(params); }
+  void ApplyExternalConditions(const Variant& conditions) override {
+    form_.ApplyExternalConditions(conditions);
+  }
+  std::int32_t ResultCode() const override { return form_.ResultCode; }
+  Variant ResultData() const override { return form_.ResultData; }
+  std::string VersionText() const override { return form_.VersionText; }
+  std::string UserCode() const override { return form_.UserCode(); }
+  std::string CompanyCode() const override { return form_.CompanyCode(); }
+  std::string ProgramCode() const override { return form_.ProgramCode(); }
+  std::string ProgramName() const override { return form_.ProgramName(); }
+
+  bool Visible() const override { return form_.Visible(); }
+  void SetVisible(bool visible) override {
+    if (!visible) return form_.Hide();
+    // Showing processes what the dialog asked of itself (a close request after a failed
+    // initialisation); that may free the dialog.
+    form_.Show();
+    Application().ProcessMessages();
+  }
+  bool Minimized() const override { return form_.WindowState() == wsMinimized; }
+  void Restore() override { form_.SetWindowState(wsNormal); }
+  void BringToForeground() override { form_.SetActiveControl(form_.ActiveControl()); }
+  boundary::WindowHandle Handle() override { return form_.Handle(); }
+  int ShowModal() override {
+    TfrmBaseGene* form = &form_;
+    const int result = static_cast<int>(form->ShowModal());
+    // The modal loop has ended: the dialog closes and frees itself.
+    Application().ProcessMessages();
+    return result;
+  }
+
+  boundary::NotifyHandler EventHandler(boundary::DialogEvent event) const override {
+    const TNotifyEvent& e = Event(event);
+    if (!e) return nullptr;
+    TfrmBaseGene* form = &form_;
+    return [e, form](void*) { e(form); };
+  }
+  void SetEventHandler(boundary::DialogEvent event, boundary::NotifyHandler handler) override {
+    if (!handler) {
+      Event(event) = nullptr;
+      return;
+    }
+    boundary::ConditionDialog* self = this;
+    Event(event) = TNotifyEvent([handler, self](TObject*) { handler(self); });
+  }
+  bool Destroying() const override { return form_.ComponentState().Contains(csDestroying); }
+  void Free() override {
+    if (!Destroying()) delete &form_;
+  }
+
+ private:
+  TNotifyEvent& Event(boundary::DialogEvent event) const {
+    switch (event) {
+      case boundary::DialogEvent::Show:
+        return form_.OnShow;
+      case boundary::DialogEvent::Hide:
+        return form_.OnHide;
+      case boundary::DialogEvent::Destroy:
+        break;
+    }
+    return form_.OnDestroy;
+  }
+
+  TfrmBaseGene& form_;
+};
+
+// --- Components ----------------------------------------------------------------------------------
+
 PXQ_REGISTER_CLASS(TfrmBaseGene, TNTForm)
 void TfrmBaseGene::DefineClass(TClassBuilder<TfrmBaseGene>& c) {
   c.Bool("WantLog", &TfrmBaseGene::WantLog);
+  c.Method<&TfrmBaseGene::btnOkClick>("btnOkClick");
+  c.Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick");
+  c.Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick");
+  c.Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick");
+  c.Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick");
+  c.Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click");
+  c.Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute");
+  c.Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute");
+  c.Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute");
+  c.Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute");
+  c.Method<&TfrmBaseGene::lstConditionDblClick>("lstConditionDblClick");
+  c.Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited");
+  c.Method<&TfrmBaseGene::pgOptionChanging>("pgOptionChanging");
+  c.Method<&TfrmBaseGene::pgOptionChange>("pgOptionChange");
+  c.Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show");
+  c.Method<&TfrmBaseGene::FormKeyDown>("FormKeyDown");
+  c.Method<&TfrmBaseGene::FormKeyPress>("FormKeyPress");
+  c.Method<&TfrmBaseGene::FormResize>("FormResize");
+  c.Description(R"(
+object frmBaseGene: TfrmBaseGene
+  Caption = 'frmBaseGene'
+  ClientWidth = 560
+  ClientHeight = 360
+  Position = poScreenCenter
+  BorderIcons = [biMaximize]
+  KeyPreview = True
+  ActiveControl = pgOption
+  OnKeyDown = FormKeyDown
+  OnKeyPress = FormKeyPress
+  OnResize = FormResize
+  object pnlCondition: TPanel
+    Align = alLeft
+    Width = 151
+    BevelOuter = bvNone
+    object lblCondition: TLabel
+      Align = alTop
+      Height = 18
+      Caption = ' 条件方案'
+    end
+    object ToolBar1: TToolBar
+      Align = alTop
+      Height = 26
+      ButtonWidth = 25
+      ButtonHeight = 24
+      Flat = True
+      Images = ImageList1
+      object btnInsert: TToolButton
+        Caption = '保存(&S)'
+        Hint = '保存'
+        ImageIndex = 1
+        OnClick = btnInsertClick
+      end
+      object btnOpen: TToolButton
+        Caption = '开启(&O)'
+        Hint = '开启'
+        ImageIndex = 2
+        OnClick = btnOpenClick
+      end
+      object btnDelete: TToolButton
+        Caption = '删除(&D)'
+        Hint = '删除'
+        ImageIndex = 3
+        OnClick = btnDeleteClick
+      end
+      object ToolButton1: TToolButton
+        Caption = 'ViewIcon'
+        ImageIndex = 4
+        Style = tbsDropDown
+        DropdownMenu = mnList
+        OnClick = ToolButton1Click
+      end
+    end
+    object lstCondition: TListView
+      Align = alClient
+      ColumnClick = False
+      IconOptions.AutoArrange = True
+      SortType = stText
+      LargeImages = ImageList2
+      SmallImages = ImageList1
+      PopupMenu = muOperation
+      TabOrder = 0
+      OnDblClick = lstConditionDblClick
+      OnEdited = lstConditionEdited
+    end
+  end
+  object Splitter1: TSplitter
+    Align = alLeft
+    Left = 151
+    Width = 3
+  end
+  object Panel1: TPanel
+    Align = alBottom
+    Height = 43
+    BevelOuter = bvNone
+    object btnOk: TButton
+      Left = 238
+      Top = 9
+      Width = 75
+      Height = 25
+      Caption = '确定'
+      Hint = '确定'
+      TabOrder = 0
+      OnClick = btnOkClick
+    end
+    object btnCancel: TButton
+      Left = 320
+      Top = 9
+      Width = 75
+      Height = 25
+      Caption = '取消'
+      Hint = '取消'
+      Cancel = True
+      ModalResult = mrCancel
+      TabOrder = 1
+      OnClick = btnCancelClick
+    end
+  end
+  object pgOption: TPageControl
+    Align = alClient
+    Hint = '请输入选项条件'
+    ActivePage = tsOption1
+    TabOrder = 1
+    OnChanging = pgOptionChanging
+    OnChange = pgOptionChange
+    object tsOption1: TTabSheet
+      Caption = '基本选项'
+    end
+    object tsOption2: TTabSheet
+      Caption = '系统选项'
+      OnShow = tsOption2Show
+      object lblToday: TLabel
+        Left = 8
+        Top = 12
+        Caption = '制表日期'
+        FocusControl = edPrintDate
+      end
+      object edPrintDate: TMaskEdit
+        Left = 60
+        Top = 8
+        Width = 85
+        Hint = '[F2]日期快手'
+        TabOrder = 0
+      end
+      object btnPrintDate: TF2Button
+        Hint = '日期快手'
+        GlyphIndex = 9
+        F2Control = edPrintDate
+      end
+    end
+  end
+  object muOperation: TPopupMenu
+    object miOpen: TMenuItem
+      Caption = '开启(&O)'
+      OnClick = btnOpenClick
+    end
+    object miDelete: TMenuItem
+      Caption = '删除(&D)'
+      OnClick = btnDeleteClick
+    end
+  end
+  object mnList: TPopupMenu
+    object miViewIcon: TMenuItem
+      Caption = '大型图标(&G)'
+      RadioItem = True
+      Checked = True
+      OnClick = ViewIconExecute
+    end
+    object miViewSmallIcon: TMenuItem
+      Caption = '小型图标(&M)'
+      RadioItem = True
+      OnClick = ViewSmallIconExecute
+    end
+    object miViewList: TMenuItem
+      Caption = '清单(&L)'
+      RadioItem = True
+      OnClick = ViewListExecute
+    end
+    object miViewReport: TMenuItem
+      Caption = '详细信息(&D)'
+      RadioItem = True
+      OnClick = ViewReportExecute
+    end
+  end
+  object ImageList1: TImageList
+  end
+  object ImageList2: TImageList
+    Width = 32
+    Height = 32
+  end
+  object MainMidas: TSocketConnection
+  end
+end
+)");
 }
 
-TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TNTForm(owner) {
-  edPrintDate = new TMaskEdit(this);
-  edPrintDate->SetName("edPrintDate");
-  edPrintDate->SetParent(this);
-  btnCancel = new TButton(this);
-  btnCancel->SetName("btnCancel");
-  btnCancel->SetParent(this);
-  MainMidas = new TSocketConnection(this);
-  MainMidas->SetName("MainMidas");
+namespace {
+// The classes the description names, registered before any dialog reads it.
+bool RegisterDescriptionClasses() {
+  RegisterControlClasses();
+  RegisterClasses({&TSocketConnection::StaticClass()});
+  return true;
+}
+}  // namespace
+
+TfrmBaseGene::TfrmBaseGene(TComponent* owner)
+    : TNTForm((static_cast<void>([] {
+                 static const bool registered = RegisterDescriptionClasses();
+                 return registered;
+               }()),
+               owner)),
+      state_(std::make_unique<TControlState>(static_cast<TControlStateOwner&>(*this))),
+      boundary_(std::make_unique<TBaseGeneBoundary>(*this)) {
   ClientDataSet1 = std::make_unique<TClientDataSet>();
   ClientDataSet1->Name = "ClientDataSet1";
   ClientDataSet1->IndexName = "Index1";
   ClientDataSet1->SetIndexFieldNames("NCONDITION;CREATOR;PROGRAMME");
-  MainMidas->AttachDataSet(*ClientDataSet1, host::kSchemeProvider);
   LastFocused = this;
 }
 
 TfrmBaseGene::~TfrmBaseGene() {
   // The owned components are gone by now: MainMidas closed its socket when it was freed (an
   // in-process server had none to close).
-  ClientDataSet1->Close();
+  if (ClientDataSet1) ClientDataSet1->Close();
   CounterObject = ValidatorObject = LookupObject = Variant();
   ServerObject = Variant();
   HostApp = Variant();
 }
+
+boundary::ConditionDialog& TfrmBaseGene::Boundary() { return *boundary_; }
+
+void TfrmBaseGene::Notification(TComponent* c, TOperation op) {
+  TNTForm::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == LastFocused) LastFocused = this;
+  for (auto& [page, control] : pageLastControls_) {
+    if (c == page) page = nullptr;
+    if (c == control) control = nullptr;
+  }
+  // Every component of the description: forget it when it goes.
+  TComponent** const fields[] = {reinterpret_cast<TComponent**>(&pnlCondition),
+                                 reinterpret_cast<TComponent**>(&lblCondition),
+                                 reinterpret_cast<TComponent**>(&ToolBar1),
+                                 reinterpret_cast<TComponent**>(&btnInsert),
+                                 reinterpret_cast<TComponent**>(&btnOpen),
+                                 reinterpret_cast<TComponent**>(&btnDelete),
+                                 reinterpret_cast<TComponent**>(&ToolButton1),
+                                 reinterpret_cast<TComponent**>(&lstCondition),
+                                 reinterpret_cast<TComponent**>(&Splitter1),
+                                 reinterpret_cast<TComponent**>(&pgOption),
+                                 reinterpret_cast<TComponent**>(&tsOption1),
+                                 reinterpret_cast<TComponent**>(&tsOption2),
+                                 reinterpret_cast<TComponent**>(&lblToday),
+                                 reinterpret_cast<TComponent**>(&edPrintDate),
+                                 reinterpret_cast<TComponent**>(&btnPrintDate),
+                                 reinterpret_cast<TComponent**>(&Panel1),
+                                 reinterpret_cast<TComponent**>(&btnOk),
+                                 reinterpret_cast<TComponent**>(&btnCancel),
+                                 reinterpret_cast<TComponent**>(&muOperation),
+                                 reinterpret_cast<TComponent**>(&miOpen),
+                                 reinterpret_cast<TComponent**>(&miDelete),
+                                 reinterpret_cast<TComponent**>(&mnList),
+                                 reinterpret_cast<TComponent**>(&miViewIcon),
+                                 reinterpret_cast<TComponent**>(&miViewSmallIcon),
+                                 reinterpret_cast<TComponent**>(&miViewList),
+                                 reinterpret_cast<TComponent**>(&miViewReport),
+                                 reinterpret_cast<TComponent**>(&ImageList1),
+                                 reinterpret_cast<TComponent**>(&ImageList2),
+                                 reinterpret_cast<TComponent**>(&MainMidas)};
+  for (TComponent** field : fields)
+    if (*field == c) *field = nullptr;
+}
+
+// --- Creation ------------------------------------------------------------------------------------
+
+void TfrmBaseGene::DoCreate() {
+  // The components of the description are named fields of the dialog.
+  auto find = [this]<class T>(T*& field, const char* name) {
+    field = dynamic_cast<T*>(FindComponent(name));
+  };
+  find(pnlCondition, "pnlCondition");
+  find(lblCondition, "lblCondition");
+  find(ToolBar1, "ToolBar1");
+  find(btnInsert, "btnInsert");
+  find(btnOpen, "btnOpen");
+  find(btnDelete, "btnDelete");
+  find(ToolButton1, "ToolButton1");
+  find(lstCondition, "lstCondition");
+  find(Splitter1, "Splitter1");
+  find(pgOption, "pgOption");
+  find(tsOption1, "tsOption1");
+  find(tsOption2, "tsOption2");
+  find(lblToday, "lblToday");
+  find(edPrintDate, "edPrintDate");
+  find(btnPrintDate, "btnPrintDate");
+  find(Panel1, "Panel1");
+  find(btnOk, "btnOk");
+  find(btnCancel, "btnCancel");
+  find(muOperation, "muOperation");
+  find(miOpen, "miOpen");
+  find(miDelete, "miDelete");
+  find(mnList, "mnList");
+  find(miViewIcon, "miViewIcon");
+  find(miViewSmallIcon, "miViewSmallIcon");
+  find(miViewList, "miViewList");
+  find(miViewReport, "miViewReport");
+  find(ImageList1, "ImageList1");
+  find(ImageList2, "ImageList2");
+  find(MainMidas, "MainMidas");
+  if (MainMidas) MainMidas->AttachDataSet(*ClientDataSet1, host::kSchemeProvider);
+
+  VersionText = "870401-0.00.00";
+  userCode_.clear();
+  companyCode_.clear();
+  dataSourceCode_.clear();
+  programCode_.clear();
+  programName_.clear();
+  FieldCheckFailed = false;
+  SystemPageReady = false;
+  LastFocused = this;
+  PageChanging = false;
+  Interactive = true;
+  TranslateDataSets();
+  state_->DateEnvironment().Clear();
+  TNTForm::DoCreate();  // clears the input-method names, then OnCreate
+  // Every lookup button of the dialog is flat.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TSpeedButton*>(Components(i))) b->SetFlat(true);
+}
+
+void TfrmBaseGene::TranslateDataSets() {
+  // The fields of the scheme rows (present once the data set is open): labels for display,
+  // texts shown and stored through the interface conversion.
+  TClientDataSet& set = *ClientDataSet1;
+  for (int i = 0; i < set.FieldCount(); ++i) {
+    TField& field = set.Fields(i);
+    field.SetDisplayLabel(NtConverter->ConvertForDisplay(Variant(field.DisplayLabel())).ToAnsi());
+    if (field.DataType() != TFieldType::ftString && field.DataType() != TFieldType::ftMemo)
+      continue;
+    if (!field.OnGetText)
+      field.OnGetText = [this](TField& f, std::string& text, bool) {
+        text = NtConverter->ConvertForDisplay(Variant(f.AsString())).ToAnsi();
+      };
+    if (!field.OnSetText)
+      field.OnSetText = [this](TField& f, const std::string& text) {
+        f.SetAsString(NtConverter->ConvertFromDisplay(Variant(text)).ToAnsi());
+      };
+  }
+}
+
+// --- Identity and initialisation -----------------------------------------------------------------
 
 bool TfrmBaseGene::RunningAsLibrary() const {
   std::string ext = os::UpperAscii(std::filesystem::path(modulePath_).extension().string());
   return ext == ".DLL" || ext == ".SO";
 }
 
-void TfrmBaseGene::Notification(TComponent* c, TOperation op) {
-  TNTForm::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == LastFocused) LastFocused = this;
-  if (c == edPrintDate) edPrintDate = nullptr;
-  if (c == btnCancel) btnCancel = nullptr;
-  if (c == MainMidas) MainMidas = nullptr;
+void TfrmBaseGene::SetModulePath(const std::string& path) {
+  modulePath_ = path;
+  if (!RunningAsLibrary()) {
+    VarArray params(0, 2);
+    params[0] = Variant("796");
+    params[1] = Variant("SDTest60");
+    params[2] = Variant("SDTest60");
+    InitFromHost(Variant(std::move(params)));
+  }
+}
+
+void TfrmBaseGene::SetProgramName(const std::string& name) {
+  programName_ = name;
+  if (!RunningAsLibrary())
+    programName_ +=
+        GetLangMessage("TfrmBaseGene", "sExeVer", true, os::Ansi("[您现在运行的是Exe版本!]"));
 }
 
 void TfrmBaseGene::PostCloseRequest() { PostMessage(Handle(), WM_CLOSE); }
@@ -68,6 +495,7 @@ bool TfrmBaseGene::InitFromHost(const Variant& params) {
     BaseOptionCount = 1;
     RaiseMessage("");
     if (edPrintDate) edPrintDate->SetText("");
+    HostConditions = Variant();
     ComponentValues = true;
     ExternalRestoreOk = false;
 
@@ -117,23 +545,16 @@ bool TfrmBaseGene::InitFromHost(const Variant& params) {
 }
 
 void TfrmBaseGene::LoadHostInfo() {
-  CreateServiceObjects();
-  try {
-    VersionType = host::VersionType(HostApp);
-  } catch (const std::exception&) {
-    VersionType = 0;
-  }
-  try {
-    ProductID = host::ProductID(HostApp);
-  } catch (const std::exception&) {
-    ProductID = 3;
-  }
+  state_->RecordColours(this);
+  DispatchHook(kHookCreateServiceObjects);
+  VersionType = Guarded([&] { return host::VersionType(HostApp); }, std::int32_t{0});
+  ProductID = Guarded([&] { return host::ProductID(HostApp); }, std::int32_t{3});
   DescribeProgram();
-  CreateLookupObject();
+  DispatchHook(kHookCreateLookupObject);
 }
 
 void TfrmBaseGene::DescribeProgram() {
-  DateFields = "edPrintDate";
+  SetDateFields("edPrintDate");
   JobKind = "R";
   EnvCount = 9;
   OptionFlags = 0;
@@ -149,6 +570,124 @@ void TfrmBaseGene::DescribeProgram() {
   if (BaseOptionCount >= previous) OptionCount += BaseOptionCount;
 }
 
+bool TfrmBaseGene::DispatchHook(int index, Word key, TControl* control) {
+  switch (index) {
+    case kHookHandleF2Key:
+      HandleF2Key(key, control);
+      return true;
+    case kHookCreateServiceObjects:
+      CreateServiceObjects();
+      return true;
+    case kHookCreateLookupObject:
+      CreateLookupObject();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Hooks without a body in the base dialog.
+void TfrmBaseGene::AfterInitHook() {}
+void TfrmBaseGene::SpareHook70() {}
+void TfrmBaseGene::AfterRightsLoaded() {}
 void TfrmBaseGene::AfterConnect(TSocketConnection*) {}
+bool TfrmBaseGene::RestoreOwnValues(const Variant&) { return false; }
+bool TfrmBaseGene::AfterSchemeOpened() { return true; }
+bool TfrmBaseGene::RunWithMode(int) { return true; }
+void TfrmBaseGene::BeforeRestoreValue(TComponent*, const std::string&) {}
+void TfrmBaseGene::AfterRestoreValue(TComponent*, const std::string&) {}
+bool TfrmBaseGene::SubmitJob(const Variant&, const std::string&, const Variant&, int,
+                             const Variant&, const std::string&, const std::string&,
+                             const std::string&, const std::string&, const std::string&,
+                             const std::string&) {
+  return false;
+}
+
+// --- Showing, closing, destruction ---------------------------------------------------------------
+
+void TfrmBaseGene::DoShow() {
+  TNTForm::DoShow();
+  SetCaption(programName_ + "[" + companyName_ + "]");
+  if (pgOption && pgOption->PageCount() > 0) pgOption->SetActivePage(pgOption->Pages(0));
+  FocusFirstControl();
+  ConvertOnce();
+  if (lstCondition) {
+    lstCondition->Columns()->Clear();
+    const std::string name =
+        GetLangMessage("TfrmBaseGene", "sProjectName", true, os::Ansi("方案名称"));
+    const std::string created =
+        GetLangMessage("TfrmBaseGene", "sCreateTime", true, os::Ansi("创建时间"));
+    TListColumn* c1 = lstCondition->Columns()->Add();
+    c1->SetCaption(name);
+    c1->SetAlignment(taRightJustify);
+    c1->SetWidth(Application().Backend().TextExtent(*lstCondition->Font(), name).cx + 16);
+    TListColumn* c2 = lstCondition->Columns()->Add();
+    c2->SetCaption(created);
+    c2->SetAlignment(taLeftJustify);
+    c2->SetWidth(Application().Backend().TextExtent(*lstCondition->Font(), created).cx + 16);
+  }
+  GuardedDo([&] { LoadSchemeList(); }, [this](std::string_view e) { RecordError(e); });
+}
+
+void TfrmBaseGene::DoClose(TCloseAction& action) {
+  TNTForm::DoClose(action);
+  // Every close frees the dialog.
+  action = caFree;
+}
+
+void TfrmBaseGene::BeforeDestruction() {
+  // The destroy event (the controller's DoDestroy) runs while the dialog is whole.
+  TNTForm::BeforeDestruction();
+  SystemSettings.Clear();
+  CounterObject = ValidatorObject = LookupObject = Variant();
+  if (MainMidas && !localServer_) MainMidas->Close();
+  ServerObject = Variant();
+  HostApp = Variant();
+}
+
+void TfrmBaseGene::SetBounds(int left, int top, int width, int height) {
+  const bool moved = left != Left() || top != Top() || width != Width() || height != Height();
+  TNTForm::SetBounds(left, top, width, height);
+  // The host window repaints at once behind a moved or resized dialog.
+  if (moved && HostWindow) SendMessage(static_cast<HWND>(HostWindow), kRepaintMessage);
+}
+
+void TfrmBaseGene::FormResize(TObject*) {}
+
+// --- Host-supplied conditions --------------------------------------------------------------------
+
+void TfrmBaseGene::ApplyExternalConditions(const Variant& conditions) {
+  ExternalRestoreOk = false;
+  const Variant x =
+      conditions.IsArray() && conditions.Array().Contains(1) ? conditions.Array()[1] : Variant();
+  HostConditions = x;
+  if (!x.IsArray() || x.Array().DimCount() != 1 || !x.Array().Contains(0)) return;
+  const VarArray& set = x.Array();
+  const int mode = static_cast<int>(set[0].ToInt());
+  Interactive = mode == 0 || mode == 1;
+  bool restored = false;
+  if (set.Contains(1) && set[1].IsArray() && set[1].Array().DimCount() == 1 &&
+      set[1].Array().Contains(0) && set[1].Array().Contains(1)) {
+    ComponentValues = set[1].Array()[0].ToBool();
+    const Variant values = set[1].Array()[1];
+    if (values.IsArray()) {
+      restored = ComponentValues ? CheckHostValues(values) && WriteHostValues(values)
+                                 : RestoreOwnValues(values);
+    }
+    ExternalRestoreOk = restored && mode != 0;
+  }
+  if (!Converted()) {
+    ConvertOnce();
+    if (SystemCodePage() == "950") {
+      SetProgramName(NtConverter->GbToBig5(programName_));
+      SetCaption(programName_ + "[" + companyName_ + "]");
+    }
+  }
+  if (mode > 2 && restored) {
+    RunWithMode(mode);
+  } else if (ExternalRestoreOk && btnOk) {
+    btnOk->Click();
+  }
+}
 
 }  // namespace pxq::dialog

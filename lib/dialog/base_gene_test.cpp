@@ -83,7 +83,8 @@ TEST(TfrmBaseGene, RemoteServerWithoutTransportIsReportedAndClosesTheDialog) {
   EXPECT_TRUE(form->ServerObject.IsEmpty());
   ASSERT_EQ(env.app->Boxes().size(), 1u);
   EXPECT_EQ(env.app->Boxes()[0].Request.Type, mtError);
-  EXPECT_EQ(Application().PendingMessages(), 1u);  // the close request
+  // The button-up message after the box, and the close request.
+  EXPECT_EQ(Application().PendingMessages(), 2u);
   EXPECT_EQ(env.serversCreated, 0);
 }
 
@@ -185,11 +186,15 @@ TEST(TfrmBaseGene, AStandAloneProgramCreatesItsOwnHost) {
   Environment env;
   RegisterAutoClass("VantorWorkCenter.Manager",
                     [&] { return std::static_pointer_cast<AutoObject>(env.host.app); });
-  auto form = NewDialog(env.host, false);
-  form->SetModulePath("/tmp/PXQR07CT.exe");
-  form->SetHostApp(Variant());
-  EXPECT_TRUE(form->InitFromHost(HostParams()));
+  std::unique_ptr<TfrmPxqr07> form(CreateForm<TfrmPxqr07>(nullptr));
+  // A module that is not a shared library initialises itself at once.
+  form->SetModulePath("/tmp/PXQR07CT");
   RegisterAutoClass("VantorWorkCenter.Manager", nullptr);
+  EXPECT_EQ(form->UserCode(), "796");
+  EXPECT_EQ(form->CompanyCode(), "SDTest60");
+  EXPECT_EQ(form->DataSourceCode(), "SDTest60");
+  EXPECT_EQ(form->ProgramCode(), "PXQR07");
+  EXPECT_FALSE(form->InitFromHost(HostParams()));
   EXPECT_EQ(form->ProgramName(), os::Ansi("采购计划表"));
   EXPECT_EQ(form->CompanyName(), os::Ansi("示范公司"));
 }

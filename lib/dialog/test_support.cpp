@@ -81,7 +81,9 @@ Variant HostParams(int highBound) {
 }
 
 PXQ_REGISTER_CLASS(TfrmPxqr07, TfrmBaseGene)
-void TfrmPxqr07::DefineClass(vcl::TClassBuilder<TfrmPxqr07>&) {}
+void TfrmPxqr07::DefineClass(vcl::TClassBuilder<TfrmPxqr07>& c) {
+  c.Description("inherited frmPxqr07: TfrmPxqr07\nend\n");
+}
 
 TfrmPxqr07::TfrmPxqr07(vcl::TComponent* owner) : TfrmBaseGene(owner) {
   SetName("frmPxqr07");

@@ -1,0 +1,76 @@
+#include "PXQR07S/queue_manager/queue_manager.h"
+
+#include <system_error>
+
+#include "lib/config/corvane_ini.h"
+#include "platform/os/sysinfo.h"
+
+namespace pxq::queue_manager {
+
+TQueueManager::TQueueManager(std::filesystem::path reportsRoot, Opener open)
+    : root_(std::move(reportsRoot)), open_(std::move(open)) {}
+
+Variant TQueueManager::Invoke(std::string_view name, Args& args) {
+  if (SameName(name, "OpenReport")) {
+    if (args.empty()) return kBadArguments;
+    return OpenReport(args[0]);
+  }
+  throw AutomationError("QueueManagerC.Class1 has no member " + std::string(name));
+}
+
+int TQueueManager::OpenReport(const Variant& call) {
+  // [[job text, report number, user, product], user, flag]; the job may also come alone.
+  const Variant* job = &call;
+  if (call.IsArray() && call.Array().Length() > 0) {
+    const Variant& first = call.Array()[call.Array().Low()];
+    if (first.IsArray()) job = &first;
+  }
+  if (!job->IsArray() || job->Array().DimCount() != 1 || job->Array().Length() < 2)
+    return kBadArguments;
+  const VarArray& a = job->Array();
+  std::string jobText, reportNo;
+  try {
+    jobText = a[a.Low()].ToAnsi();
+    reportNo = a[a.Low() + 1].ToAnsi();
+  } catch (const VariantError&) {
+    return kBadArguments;
+  }
+  if (jobText.empty() || jobText.find_first_of("/\\") != std::string::npos ||
+      reportNo.find_first_of("/\\") != std::string::npos)
+    return kBadArguments;
+  std::filesystem::path file = FindReport(jobText, reportNo);
+  if (file.empty()) return kNoReportFile;
+  return open_ && open_(file.string()) ? kOpened : kOpenFailed;
+}
+
+std::filesystem::path TQueueManager::FindReport(const std::string& jobText,
+                                                const std::string& reportNo) const {
+  const std::string key = jobText + reportNo;
+  std::filesystem::path best;
+  std::filesystem::file_time_type bestTime{};
+  std::error_code ec;
+  for (const auto& company : std::filesystem::directory_iterator(root_, ec)) {
+    if (!company.is_directory(ec)) continue;
+    for (const auto& f : std::filesystem::directory_iterator(company.path(), ec)) {
+      const std::string name = f.path().filename().string();
+      // The print file, not the web page ("_web.html") of the same job.
+      if (f.path().extension() != ".html" || name.size() < 9 ||
+          name.compare(name.size() - 9, 9, "_web.html") == 0 || name.find(key) == std::string::npos)
+        continue;
+      auto t = f.last_write_time(ec);
+      if (best.empty() || t > bestTime) {
+        best = f.path();
+        bestTime = t;
+      }
+    }
+  }
+  return best;
+}
+
+std::filesystem::path InstallationReportsRoot() {
+  config::TCorvaneIniS ini;
+  ini.Load();
+  return std::filesystem::path(ini.ServerPath.empty() ? "." : ini.ServerPath) / "Reports";
+}
+
+}  // namespace pxq::queue_manager

@@ -1,0 +1,67 @@
+#include "PXQR07S/queue_manager/queue_manager.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "platform/automation/classes.h"
+#include "testing/testing.h"
+
+namespace pxq::queue_manager {
+namespace {
+
+Variant Arr(std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); }
+
+Variant Call(const std::string& job, const std::string& no) {
+  return Arr({Arr({job, no, "U01", "P1"}), "U01", true});
+}
+
+TEST(QueueManager, OpensTheJobsPrintFile) {
+  pxq::testing::TempDir root;
+  pxq::testing::WriteFile(root / "DEMO/PXQR072024061500001202406150001A_web.html", "w");
+  pxq::testing::WriteFile(root / "DEMO/PXQR072024061500001202406150001A.html", "p");
+  pxq::testing::WriteFile(root / "DEMO/PXQR072024061500002202406150001A.html", "other");
+  std::vector<std::string> opened;
+  bool works = true;
+  TQueueManager q(root.path(), [&](const std::string& f) {
+    opened.push_back(f);
+    return works;
+  });
+  struct Case {
+    Variant call;
+    int result;
+  } cases[] = {
+      {Call("2024061500001", "202406150001"), kOpened},
+      {Call("2024061500009", "202406150001"), kNoReportFile},
+      {Call("ERROR", "ERROR0001"), kNoReportFile},
+      {Call("../DEMO/x", "1"), kBadArguments},
+      {Variant("x"), kBadArguments},
+      {Arr({Arr({"J"})}), kBadArguments},
+  };
+  for (const Case& c : cases) {
+    Args args{c.call};
+    EXPECT_EQ(q.Invoke("OpenReport", args).ToInt(), c.result) << c.call.Dump();
+  }
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (root / "DEMO/PXQR072024061500001202406150001A.html").string());
+
+  works = false;  // the desktop cannot open it
+  Args args{Call("2024061500001", "202406150001")};
+  EXPECT_EQ(q.Invoke("openreport", args).ToInt(), kOpenFailed);
+  Args none;
+  EXPECT_THROW(q.Invoke("Close", none), AutomationError);
+}
+
+TEST(QueueManager, LibraryServesOnlyItsClass) {
+  void* lib = dlopen(QUEUE_MANAGER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto factory = reinterpret_cast<AutoFactoryFunction>(dlsym(lib, kAutoFactorySymbol));
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory("Other.Class"), nullptr);
+  AutoObject* q = factory("QueueManagerC.Class1");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->ClassName(), kClassName);
+  delete q;
+}
+
+}  // namespace
+}  // namespace pxq::queue_manager

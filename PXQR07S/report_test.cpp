@@ -1,0 +1,362 @@
+// The report run against a seeded demo store: each condition selects exactly the lines a plain
+// SQL query over the same store selects, in the report's order.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "PXQR07S/svr_controller.h"
+#include "PXQR07S/test_options.h"
+#include "appserver/store/seed.h"
+#include "appserver/store/store.h"
+#include "platform/os/codepage.h"
+#include "testing/testing.h"
+
+namespace pxq::pxqr07s {
+namespace {
+
+using namespace test;
+
+// Fields of a CSV text (quoted fields with doubled quotes), rows ended by CR LF.
+std::vector<std::vector<std::string>> ParseCsv(std::string text) {
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      if (i + 1 < text.size()) rows.emplace_back(1);
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  return rows;
+}
+
+class ReportRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new pxq::testing::TempDir;
+    store_ = appserver::OpenSqliteStore(dir_->path() / "store.db").release();
+    appserver::DemoOptions o;
+    o.planLines = 700;
+    o.items = 40;
+    appserver::SeedDemo(*store_, o);
+  }
+  static void TearDownTestSuite() {
+    delete store_;
+    delete dir_;
+  }
+
+  RunEnvironment Env(int flags = 1) {
+    RunEnvironment env;
+    env.openStore = [](const RunArgs&, bool& postgres) -> RunQuery {
+      postgres = false;
+      return [](const std::string& sql, const std::vector<Variant>& p) {
+        return store_->Query(sql, p);
+      };
+    };
+    env.outputRoot = out_.path();
+    env.outputFlags = [flags](const RunArgs&) { return flags; };
+    env.today = [] { return std::string("20240615"); };
+    return env;
+  }
+
+  static Variant Args(const VarArray& info, const std::string& ext = "A",
+                      const std::string& kind = "R", int codePage = 936) {
+    return Arr({"2024061500001", ext, "DEMO", "U01", "DB1", Variant(info), 1, kind, "202406150001",
+                "P1", 1, std::to_string(codePage)});
+  }
+
+  // Runs the report; answers its CSV rows (header first). Fails the test when the run raises.
+  std::vector<std::vector<std::string>> RunCsv(const VarArray& info, const std::string& ext = "A",
+                                               int flags = 1) {
+    TPxqr07SvrController c(Env(flags));
+    c.Run(Args(info, ext));
+    return ParseCsv(pxq::testing::ReadFile(Base() + ".csv"));
+  }
+
+  std::string Base() const {
+    return (out_.path() / "DEMO" / "PXQR072024061500001202406150001").string() + ext_;
+  }
+
+  // "batch-suffix line" keys of the report rows, read by column title.
+  static std::vector<std::string> Keys(const std::vector<std::vector<std::string>>& csv) {
+    size_t batch = 0, line = 0;
+    for (size_t i = 0; i < csv[0].size(); ++i) {
+      if (csv[0][i] == "计划批号") batch = i;
+      if (csv[0][i] == "序号") line = i;
+    }
+    std::vector<std::string> keys;
+    for (size_t r = 1; r < csv.size(); ++r) keys.push_back(csv[r][batch] + " " + csv[r][line]);
+    return keys;
+  }
+
+  // The same keys from a plain SQL query over the store.
+  static std::vector<std::string> Expected(
+      const std::string& where, const std::string& order = "LB004, LB001, LB002, LB003") {
+    appserver::Rows rows = store_->Query(
+        "SELECT LB001 || '-' || LB002 || ' ' || LB003 FROM LRPLB WHERE COMPANY = "
+        "'DEMO' AND (" +
+        where + ") ORDER BY " + order);
+    std::vector<std::string> keys;
+    for (const auto& r : rows) keys.push_back(appserver::Text(r[0]));
+    return keys;
+  }
+
+  static pxq::testing::TempDir* dir_;
+  static appserver::Store* store_;
+  pxq::testing::TempDir out_;
+  std::string ext_ = "A";
+};
+
+pxq::testing::TempDir* ReportRun::dir_ = nullptr;
+appserver::Store* ReportRun::store_ = nullptr;
+
+TEST_F(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
+  struct Case {
+    const char* name;
+    std::function<void(VarArray&)> set;
+    const char* where;
+  } cases[] = {
+      {"all", [](VarArray&) {}, "1 = 1"},
+      {"batch range", [](VarArray& a) { a[1] = Range(Batch("LRP2024-03"), Batch("LRP2024-05")); },
+       "LB001 BETWEEN 'LRP2024-03' AND 'LRP2024-05'"},
+      {"batch range, open end", [](VarArray& a) { a[1] = Range(Batch("LRP2024-08"), ""); },
+       "LB001 >= 'LRP2024-08'"},
+      {"batch list",
+       [](VarArray& a) {
+         a[1] = List({Batch("LRP2024-02").c_str(), Batch("LRP2024-07").c_str()});
+       },
+       "LB001 IN ('LRP2024-02', 'LRP2024-07')"},
+      {"batch of another suffix",
+       [](VarArray& a) { a[1] = List({Batch("LRP2024-02", "0002").c_str()}); }, "0 = 1"},
+      {"factory", [](VarArray& a) { a[2] = "F02"; }, "LB005 = 'F02'"},
+      {"warehouse list",
+       [](VarArray& a) {
+         a[3] = List({"W0101", "W0203"});
+       },
+       "LB006 IN ('W0101', 'W0203')"},
+      {"item range", [](VarArray& a) { a[4] = Range("ITEM-00010", "ITEM-00020"); },
+       "LB004 BETWEEN 'ITEM-00010' AND 'ITEM-00020'"},
+      {"supplier list",
+       [](VarArray& a) {
+         a[5] = List({"S001", "S005", "S017"});
+       },
+       "LB007 IN ('S001', 'S005', 'S017')"},
+      {"delivery range", [](VarArray& a) { a[6] = Range("20240201", "20240331"); },
+       "LB009 BETWEEN '20240201' AND '20240331'"},
+      {"purchase from", [](VarArray& a) { a[7] = Range("20240601", ""); }, "LB010 >= '20240601'"},
+      {"planner range", [](VarArray& a) { a[8] = Range("P02", "P04"); },
+       "LB008 BETWEEN 'P02' AND 'P04'"},
+      {"locked",
+       [](VarArray& a) {
+         a[9] = Arr({1, u"已锁定"});
+       },
+       "LB014 = 'Y'"},
+      {"not locked",
+       [](VarArray& a) {
+         a[9] = Arr({2, u"未锁定"});
+       },
+       "LB014 <> 'Y'"},
+      {"customer-supplied only", [](VarArray& a) { a[13] = "Y"; }, "LB015 = 'Y'"},
+      {"combined",
+       [](VarArray& a) {
+         a[2] = "F01";
+         a[7] = Range("20240301", "20240930");
+         a[8] = List({"P01", "P03", "P05"});
+         a[9] = Arr({2, u"未锁定"});
+       },
+       "LB005 = 'F01' AND LB010 BETWEEN '20240301' AND '20240930' AND LB008 IN ('P01', 'P03', "
+       "'P05') AND LB014 <> 'Y'"},
+  };
+  for (const Case& c : cases) {
+    VarArray info = DefaultInfo();
+    c.set(info);
+    std::vector<std::string> expected = Expected(c.where);
+    EXPECT_EQ(Keys(RunCsv(info)), expected) << c.name;
+    if (std::string(c.name) != "batch of another suffix") {
+      EXPECT_FALSE(expected.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(ReportRun, SortOrdersAndPageBreaks) {
+  VarArray info = DefaultInfo();
+  info[1] = Range(Batch("LRP2024-01"), Batch("LRP2024-03"));
+  info[10] = Arr({2, u"按采购日"});
+  ext_ = "B";
+  auto csv = RunCsv(info, "B");
+  EXPECT_EQ(csv[0][0], "采购日");  // the layout "B" leads with the purchase date
+  EXPECT_EQ(Keys(csv), Expected("LB001 <= 'LRP2024-03'", "LB010, LB004, LB001, LB002, LB003"));
+
+  info[12] = "Y";
+  EXPECT_EQ(Keys(RunCsv(info, "B")),
+            Expected("LB001 <= 'LRP2024-03'", "LB001, LB002, LB010, LB004, LB001, LB002, LB003"));
+  std::string html = pxq::testing::ReadFile(Base() + ".html");
+  // Three batches: two page breaks, a page header repeated by each table, page numbers.
+  EXPECT_EQ(std::count(html.begin(), html.end(), '\f'), 0);
+  size_t breaks = 0;
+  for (size_t p = 0; (p = html.find("class=\"batch break\"", p)) != std::string::npos; ++p)
+    ++breaks;
+  EXPECT_EQ(breaks, 2u);
+  EXPECT_NE(html.find("counter(pages)"), std::string::npos);
+  EXPECT_NE(html.find("display: table-header-group"), std::string::npos);
+}
+
+TEST_F(ReportRun, AmountsOnlyWhenAsked) {
+  VarArray info = DefaultInfo();
+  info[2] = "F03";
+  auto hidden = RunCsv(info);
+  EXPECT_EQ(std::find(hidden[0].begin(), hidden[0].end(), "金额"), hidden[0].end());
+  std::string html = pxq::testing::ReadFile(Base() + ".html");
+  EXPECT_EQ(html.find("金额"), std::string::npos);
+
+  info[11] = "Y";
+  auto shown = RunCsv(info);
+  auto col = std::find(shown[0].begin(), shown[0].end(), "金额") - shown[0].begin();
+  ASSERT_LT(static_cast<size_t>(col), shown[0].size());
+  double sum = 0;
+  for (size_t r = 1; r < shown.size(); ++r) sum += std::stod(shown[r][static_cast<size_t>(col)]);
+  double expected = store_
+                        ->Query(
+                            "SELECT SUM(LB013) FROM LRPLB WHERE COMPANY = 'DEMO' AND "
+                            "LB005 = 'F03'")[0][0]
+                        .ToDouble();
+  EXPECT_NEAR(sum, expected, 0.01 * static_cast<double>(shown.size()));
+}
+
+TEST_F(ReportRun, DatesInEveryDisplayType) {
+  struct Case {
+    int type;
+    const char* delivery;  // of the line with delivery date 2024-03-05
+    const char* print;     // 2024-05-01
+  } cases[] = {{1, "2024/03/05", "2024/05/01"},
+               {2, "03/05/2024", "05/01/2024"},
+               {3, "05/03/2024", "01/05/2024"},
+               {4, "113/03/05", "113/05/01"},
+               {5, "113/03/05", "113/05/01"}};
+  for (const Case& c : cases) {
+    VarArray info = DefaultInfo();
+    info[6] = Range("20240305", "20240305");
+    info[16] = Arr({c.type, u"x"});
+    auto csv = RunCsv(info);
+    ASSERT_GT(csv.size(), 1u) << c.type;
+    auto col = std::find(csv[0].begin(), csv[0].end(), "交货日") - csv[0].begin();
+    EXPECT_EQ(csv[1][static_cast<size_t>(col)], c.delivery) << c.type;
+    std::string html = pxq::testing::ReadFile(Base() + ".html");
+    EXPECT_NE(html.find(std::string("打印日期: ") + c.print), std::string::npos) << c.type;
+  }
+}
+
+TEST_F(ReportRun, OutputFilesFollowTheFlagsAndTheMessageSaysWhere) {
+  VarArray info = DefaultInfo();
+  info[2] = "F01";
+  info[15] = Block(true, u"<b>页脚</b>");
+  TPxqr07SvrController c(Env(3));
+  c.Run(Args(info));
+  std::u16string text;
+  c.GetMessageText(text);
+  std::string msg = os::WideToUtf8(text);
+  std::string count = std::to_string(Expected("LB005 = 'F01'").size());
+  EXPECT_NE(msg.find("报表已产生: " + count + " 笔"), std::string::npos) << msg;
+  EXPECT_NE(msg.find(Base() + ".html"), std::string::npos) << msg;
+  EXPECT_NE(msg.find(Base() + "_web.html"), std::string::npos) << msg;
+  // Texts are escaped; the footer printed on every page sits in the repeated table footer.
+  std::string html = pxq::testing::ReadFile(Base() + ".html");
+  EXPECT_NE(html.find("<tfoot><tr><td class=\"blocks\""), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;页脚&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("<b>页脚"), std::string::npos);
+
+  // Only web HTML asked: no print file, but the CSV as always.
+  pxq::testing::TempDir other;
+  RunEnvironment env = Env(2);
+  env.outputRoot = other.path();
+  TPxqr07SvrController web(env);
+  web.Run(Args(info));
+  EXPECT_FALSE(
+      std::filesystem::exists(other.path() / "DEMO" / "PXQR072024061500001202406150001A.html"));
+  EXPECT_TRUE(
+      std::filesystem::exists(other.path() / "DEMO" / "PXQR072024061500001202406150001A.csv"));
+}
+
+TEST_F(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
+  TPxqr07SvrController c(Env());
+  c.Run(Args(DefaultInfo(), "A", "cr", 437));
+  std::u16string text;
+  c.GetMessageText(text);
+  EXPECT_NE(os::WideToUtf8(text).find("Web report prepared: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(Base() + ".json"));
+  EXPECT_TRUE(std::filesystem::exists(Base() + ".csv"));
+}
+
+TEST_F(ReportRun, BadInputRaisesWithAClearMessage) {
+  struct Case {
+    const char* name;
+    Variant args;
+    const char* message;
+  } cases[] = {
+      {"no array", Variant("x"), "执行参数不正确: the argument array is missing"},
+      {"short array", Arr({"J", "A"}), "执行参数不正确: the argument array has 2 elements"},
+      {"short option info", Args(VarArray(1, 9)), "条件第 0 项不正确: 9 entries, 17 expected"},
+  };
+  VarArray reversed = DefaultInfo();
+  reversed[4] = Range("ITEM-9", "ITEM-1");
+  for (const Case& c : cases) {
+    TPxqr07SvrController ctl(Env());
+    EXPECT_THROW(ctl.Run(c.args), std::runtime_error) << c.name;
+    std::u16string text;
+    ctl.GetMessageText(text);
+    EXPECT_NE(os::WideToUtf8(text).find(c.message), std::string::npos)
+        << c.name << ": " << os::WideToUtf8(text);
+  }
+  TPxqr07SvrController ctl(Env());
+  try {
+    ctl.Run(Args(reversed));
+    ADD_FAILURE() << "a reversed range was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "条件第 4 项不正确: the range is reversed (ITEM-9 > ITEM-1)");
+  }
+  // A store that cannot be opened is a failed run, not a crash.
+  RunEnvironment env = Env();
+  env.openStore = [](const RunArgs&, bool&) -> RunQuery {
+    throw appserver::StoreError("cannot open /nowhere");
+  };
+  TPxqr07SvrController broken(env);
+  EXPECT_THROW(broken.Run(Args(DefaultInfo())), std::runtime_error);
+  std::u16string text;
+  broken.GetMessageText(text);
+  EXPECT_NE(os::WideToUtf8(text).find("/nowhere"), std::string::npos);
+}
+
+// The built library exports GetSvrController with C linkage.
+TEST(Pxqr07sLibrary, ExportsTheServerController) {
+  void* lib = dlopen(PXQR07S_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto get =
+      reinterpret_cast<report::GetSvrControllerProc>(dlsym(lib, report::kGetSvrControllerName));
+  ASSERT_NE(get, nullptr);
+  report::TSvrController* c = get();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetVersion(), u"890925-1.4.1.0");
+  delete c;
+  dlclose(lib);
+}
+
+}  // namespace
+}  // namespace pxq::pxqr07s

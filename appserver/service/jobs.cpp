@@ -1,0 +1,180 @@
+#include "appserver/service/jobs.h"
+
+#include <cstdio>
+
+#include "appserver/service/stamp.h"
+#include "appserver/service/texts.h"
+#include "appserver/wire/codec.h"
+
+namespace pxq::appserver {
+
+namespace {
+
+constexpr const char* kJobColumns =
+    "JOB_ID, PROGRAM, COMPANY, USER_ID, DATASOURCE, JOB_KIND, ORIGIN, WORKSTATION, CREATED, DUE, "
+    "STATUS, CLAIMED_BY, LAST_RUN, FINISHED, GEN_MODE, RUNS, PERIODIC";
+
+JobInfo ReadJob(const Row& r) {
+  JobInfo j;
+  std::string* texts[] = {&j.id,     &j.program,   &j.company,     &j.user,    &j.dataSource,
+                          &j.kind,   &j.origin,    &j.workstation, &j.created, &j.due,
+                          &j.status, &j.claimedBy, &j.lastRun,     &j.finished};
+  for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = Text(r[i]);
+  j.mode = static_cast<int>(Int(r[14]));
+  j.runs = static_cast<int>(Int(r[15]));
+  j.periodic = Text(r[16]) == "Y";
+  return j;
+}
+
+}  // namespace
+
+JobRequest ReadJobRequest(const Variant& package, const std::string& now, int codePage) {
+  if (!package.IsArray() || package.Array().DimCount() != 1 || package.Array().Low() != 0 ||
+      package.Array().High() < 2)
+    throw JobError("The condition package is not an array of at least three elements");
+  const Variant& env = package.Array()[0];
+  if (!env.IsArray() || env.Array().DimCount() != 1 || env.Array().Low() != 1 ||
+      env.Array().High() < 9)
+    throw JobError("The environment of the condition package has fewer than nine entries");
+  auto entry = [&](int i) { return Element(env, i); };
+  JobRequest r;
+  r.program = InText(entry(1), codePage);
+  r.company = InText(entry(4), codePage);
+  r.user = InText(entry(5), codePage);
+  r.dataSource = InText(entry(6), codePage);
+  r.kind = InText(entry(9), codePage);
+  r.notifyXml = InText(entry(12), codePage);
+  if (r.program.empty()) throw JobError("The condition package names no program");
+  try {
+    r.mode = entry(10).IsBlank() ? 0 : static_cast<int>(entry(10).ToInt());
+  } catch (const std::exception&) {
+    throw JobError("The generation mode of the condition package is not a number");
+  }
+  if (r.mode < 0 || r.mode > 2) throw JobError("Unknown generation mode " + std::to_string(r.mode));
+  const Variant schedule = package.Array().High() >= 4 ? package.Array()[3] : Variant();
+  r.periodic = Element(schedule, 0).IsText() && InText(Element(schedule, 0), codePage) == "Y";
+  if (r.periodic) r.mode = 2;
+  if (r.mode == 2) {
+    r.due = StampFromVariant(entry(11));
+    if (r.due.empty())
+      throw JobError("The generation time of the condition package cannot be read");
+  } else {
+    r.due = now;
+  }
+  return r;
+}
+
+std::string RegisterJob(Store& store, const Variant& package, JobOrigin origin,
+                        const std::string& workstation, const std::string& now, int codePage) {
+  const JobRequest r = ReadJobRequest(package, now, codePage);
+  const std::string encoded = wire::ToHex(wire::EncodeVariant(package));
+  return InTransaction(store, [&] {
+    const std::string day = now.substr(0, 8);
+    const Rows n = store.Query(
+        "INSERT INTO JOB_COUNTER (DAY, LAST) VALUES (?, 1) ON CONFLICT (DAY) DO UPDATE SET "
+        "LAST = JOB_COUNTER.LAST + 1 RETURNING LAST",
+        {Variant(day)});
+    char number[24];
+    std::snprintf(number, sizeof number, "%05lld", static_cast<long long>(Int(n.at(0).at(0))));
+    const std::string id = day + number;
+    const bool forClient = origin == JobOrigin::Request1;
+    const std::string texts[] = {id,
+                                 r.program,
+                                 r.company,
+                                 r.user,
+                                 r.dataSource,
+                                 r.kind,
+                                 forClient ? "Request1" : "Request",
+                                 workstation,
+                                 now,
+                                 r.due,
+                                 forClient ? "P" : "W",
+                                 r.periodic ? "Y" : "N",
+                                 encoded,
+                                 r.notifyXml};
+    Params params;
+    for (const std::string& t : texts) params.emplace_back(t);
+    params.emplace_back(r.mode);
+    params.emplace_back(r.mode == 1 ? 0 : 1);
+    store.Execute(
+        "INSERT INTO JOBS (JOB_ID, PROGRAM, COMPANY, USER_ID, DATASOURCE, JOB_KIND, ORIGIN, "
+        "WORKSTATION, CREATED, DUE, STATUS, PERIODIC, PACKAGE, NOTIFY_XML, GEN_MODE, PRIORITY) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        params);
+    return id;
+  });
+}
+
+void RecordClientStatus(Store& store, const std::string& job, const std::string& messages,
+                        const std::string& stamp) {
+  InTransaction(store, [&] {
+    const Rows rows = store.Query("SELECT STATUS, RUNS FROM JOBS WHERE JOB_ID = ?", {Variant(job)});
+    if (rows.empty()) return;
+    const int run = static_cast<int>(Int(rows[0][1])) + 1;
+    const Rows last = store.Query(
+        "SELECT COALESCE(MAX(LINE_NO), 0) FROM JOB_MESSAGES WHERE JOB_ID = ? AND RUN_NO = ?",
+        {Variant(job), Variant(run)});
+    if (!messages.empty())
+      store.Execute(
+          "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, ?)",
+          {Variant(job), Variant(run), Variant(Int(last.at(0).at(0)) + 1), Variant(stamp),
+           Variant(messages)});
+    if (Text(rows[0][0]) == "P")
+      store.Execute(
+          "UPDATE JOBS SET STATUS = 'D', RUNS = ?, LAST_RUN = ?, FINISHED = ? WHERE JOB_ID = ?",
+          {Variant(run), Variant(stamp), Variant(stamp), Variant(job)});
+  });
+}
+
+std::optional<JobInfo> FindJob(Store& store, const std::string& id) {
+  const Rows rows = store.Query(
+      std::string("SELECT ") + kJobColumns + " FROM JOBS WHERE JOB_ID = ?", {Variant(id)});
+  if (rows.empty()) return std::nullopt;
+  return ReadJob(rows[0]);
+}
+
+std::vector<JobInfo> ListJobs(Store& store, const std::string& user, int limit) {
+  const std::string where = user.empty() ? "" : " WHERE USER_ID = ?";
+  Params params;
+  if (!user.empty()) params.push_back(Variant(user));
+  params.push_back(Variant(limit));
+  std::vector<JobInfo> out;
+  for (const Row& r : store.Query(std::string("SELECT ") + kJobColumns + " FROM JOBS" + where +
+                                      " ORDER BY CREATED DESC, JOB_ID DESC LIMIT ?",
+                                  params))
+    out.push_back(ReadJob(r));
+  return out;
+}
+
+std::vector<JobMessage> JobMessages(Store& store, const std::string& id) {
+  std::vector<JobMessage> out;
+  for (const Row& r : store.Query("SELECT RUN_NO, LINE_NO, STAMP, TEXT FROM JOB_MESSAGES WHERE "
+                                  "JOB_ID = ? ORDER BY RUN_NO, LINE_NO",
+                                  {Variant(id)}))
+    out.push_back(
+        {static_cast<int>(Int(r[0])), static_cast<int>(Int(r[1])), Text(r[2]), Text(r[3])});
+  return out;
+}
+
+std::vector<JobOutput> JobOutputs(Store& store, const std::string& id) {
+  std::vector<JobOutput> out;
+  for (const Row& r :
+       store.Query("SELECT RUN_NO, PATH FROM JOB_OUTPUTS WHERE JOB_ID = ? ORDER BY RUN_NO, PATH",
+                   {Variant(id)}))
+    out.push_back({static_cast<int>(Int(r[0])), Text(r[1])});
+  return out;
+}
+
+Variant JobPackage(Store& store, const std::string& id) {
+  const Rows rows = store.Query("SELECT PACKAGE FROM JOBS WHERE JOB_ID = ?", {Variant(id)});
+  if (rows.empty()) throw JobError("No job " + id);
+  try {
+    return wire::DecodeVariant(wire::FromHex(Text(rows[0][0])));
+  } catch (const wire::CodecError& e) {
+    throw JobError("The stored package of job " + id + " is damaged: " + e.what());
+  }
+}
+
+std::string ReportNumber(const std::string& job) { return job.substr(0, 8) + "0001"; }
+
+}  // namespace pxq::appserver

@@ -1,0 +1,174 @@
+#include "appserver/service/report_counter.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "appserver/service/jobs.h"
+#include "appserver/service/registers.h"
+#include "appserver/service/rights.h"
+#include "appserver/service/schemes.h"
+#include "appserver/service/texts.h"
+
+namespace pxq::appserver {
+
+namespace {
+
+std::string Lower(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+const Variant& Arg(const Args& args, size_t i) {
+  static const Variant empty;
+  return i < args.size() ? args[i] : empty;
+}
+
+}  // namespace
+
+TdmReportCounter::TdmReportCounter(std::shared_ptr<const ServerContext> context)
+    : context_(std::move(context)) {}
+
+TdmReportCounter::~TdmReportCounter() = default;
+
+Store& TdmReportCounter::store() {
+  if (!store_) store_ = context_->openStore();
+  return *store_;
+}
+
+Variant TdmReportCounter::SchemeRows() {
+  auto field = [](const char* name, const char* type) {
+    return Variant(VarArray::Of({Variant(name), Variant(type), Variant(0)}));
+  };
+  VarArray fields = VarArray::Of({field("NCONDITION", "string"), field("CREATOR", "string"),
+                                  field("PROGRAMME", "string"), field("SCONDITION", "memo"),
+                                  field("VCONDITION", "memo"), field("CREATE_DATE", "string")});
+  std::vector<Variant> rows;
+  if (selected_) {
+    for (const Row& r : LoadSchemes(store(), selectedUser_, selectedProgram_)) {
+      std::vector<Variant> row;
+      for (const Variant& v : r) row.push_back(OutText(Text(v)));
+      rows.push_back(Variant(VarArray::Of(std::move(row))));
+    }
+  }
+  return Variant(
+      VarArray::Of({Variant(std::move(fields)), Variant(VarArray::Of(std::move(rows)))}));
+}
+
+Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
+  const int cp = context_->codePage;
+  auto text = [&](const Variant& v) { return InText(v, cp); };
+  const std::string method = Lower(name);
+
+  // Scheme operations answer their failure as a text.
+  auto schemeCall = [&](auto&& work) -> Variant {
+    try {
+      return OutText(work());
+    } catch (const std::exception& e) {
+      return OutText(e.what());
+    }
+  };
+  if (method == "loadtable")
+    return schemeCall([&] {
+      selectedUser_ = text(Element(Arg(args, 0), 0));
+      selectedProgram_ = text(Element(Arg(args, 0), 1));
+      selected_ = true;
+      return std::string();
+    });
+  if (method == "insertcontable")
+    return schemeCall([&] {
+      const Variant& a = Arg(args, 0);
+      Scheme s{text(Element(a, 0)), text(Element(a, 1)), text(Element(a, 3)),
+               text(Element(a, 4)), text(Element(a, 5)), text(Element(a, 2))};
+      const Variant replace = Element(a, 6);
+      return InsertScheme(store(), s, !replace.IsBlank() && replace.ToBool());
+    });
+  if (method == "deletecontable")
+    return schemeCall([&] {
+      const Variant& a = Arg(args, 0);
+      return DeleteScheme(store(), text(Element(a, 0)), text(Element(a, 1)), text(Element(a, 2)));
+    });
+  if (method == "changeconname")
+    return schemeCall([&] {
+      const Variant &from = Arg(args, 0), &to = Arg(args, 1);
+      if (text(Element(from, 1)) != text(Element(to, 1)) ||
+          text(Element(from, 2)) != text(Element(to, 2)))
+        return std::string("A scheme keeps its user and program when it is renamed");
+      return RenameScheme(store(), text(Element(from, 0)), text(Element(to, 0)),
+                          text(Element(from, 1)), text(Element(from, 2)));
+    });
+  if (method == "as_getrecords") {
+    if (text(Arg(args, 0)) != kSchemeProviderName)
+      throw AutomationError("Unknown provider \"" + text(Arg(args, 0)) + "\"");
+    return SchemeRows();
+  }
+
+  if (method == "getpower") {
+    try {
+      const Variant& a = Arg(args, 0);
+      return UserRights(store(), text(Element(a, 1)), text(Element(a, 2)));
+    } catch (const std::exception& e) {
+      lastError_ = e.what();
+      throw AutomationError(e.what());
+    }
+  }
+
+  if (method == "request" || method == "request1") {
+    try {
+      const bool client = method == "request1";
+      return OutText(
+          RegisterJob(store(), Arg(args, 0), client ? JobOrigin::Request1 : JobOrigin::Request,
+                      client ? text(Arg(args, 1)) : std::string(), context_->clock(), cp));
+    } catch (const std::exception& e) {
+      lastError_ = e.what();
+      return OutText("ERROR");
+    }
+  }
+  if (method == "errordescript") return OutText(lastError_);
+  if (method == "updatestatus1") {
+    try {
+      std::string stamp = StampFromVariant(Arg(args, 2));
+      if (stamp.empty()) stamp = context_->clock();
+      RecordClientStatus(store(), text(Arg(args, 0)), text(Arg(args, 1)), stamp);
+    } catch (const std::exception& e) {
+      lastError_ = e.what();
+    }
+    return Variant();
+  }
+
+  if (method == "querytable") {
+    try {
+      return QueryRegister(store(), text(Arg(args, 0)), text(Arg(args, 1)), text(Arg(args, 2)),
+                           Arg(args, 3), cp);
+    } catch (const std::exception& e) {
+      lastError_ = e.what();
+      throw AutomationError(e.what());
+    }
+  }
+  if (method == "getsysinfo") {
+    const Rows rows =
+        store().Query("SELECT NAME, VALUE FROM SETTINGS WHERE COMPANY = ? ORDER BY NAME",
+                      {Variant(text(Arg(args, 0)))});
+    VarArray out(0, 1, 0, static_cast<int>(rows.size()) - 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      out.At(0, static_cast<int>(i)) = OutText(Text(rows[i][0]));
+      out.At(1, static_cast<int>(i)) = OutText(Text(rows[i][1]));
+    }
+    return Variant(std::move(out));
+  }
+  if (method == "jobstatus") {
+    const std::string id = text(Arg(args, 0));
+    const auto job = FindJob(store(), id);
+    if (!job) throw AutomationError("No job " + id);
+    std::vector<Variant> messages, outputs;
+    for (const auto& m : JobMessages(store(), id)) messages.push_back(OutText(m.text));
+    for (const auto& o : JobOutputs(store(), id)) outputs.push_back(OutText(o.path));
+    return Variant(VarArray::Of({OutText(job->status), Variant(job->runs), OutText(job->due),
+                                 OutText(job->lastRun), OutText(job->finished),
+                                 Variant(VarArray::Of(std::move(messages))),
+                                 Variant(VarArray::Of(std::move(outputs)))}));
+  }
+  throw AutomationError("Unknown method " + std::string(name) + " of " + kReportCounterClass);
+}
+
+}  // namespace pxq::appserver

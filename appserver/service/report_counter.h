@@ -1,0 +1,63 @@
+// The automation class "ReportCounterS.dmReportCounter": the application server as the report
+// dialogs, the host's services and the job tools call it. One object is one session (one
+// dialog's connection); it opens its own store connection on the first call.
+//
+// Methods (names without regard to case; texts in answers are wide):
+//   LoadTable([user, program])                          selects the schemes for "pvdConSave"; ""
+//   AS_GetRecords("pvdConSave")                         data packet of the selected schemes
+//   InsertConTable([name, user, date, program, controls, values, replace])   "" or the reason
+//   DeleteConTable([name, user, program])                                     "" or the reason
+//   ChangeConName([old, user, program], [new, user, program])                "" or the reason
+//   GetPower([data source, user, program, ""])          the rights answer (rights.h); raises
+//                                                       when the user has no rights
+//   Request(package)                                    the job text, or "ERROR"
+//   Request1(package, workstation)                      the job text, or "ERROR"
+//   ErrorDescript()                                     the reason of the last "ERROR" or failure
+//   UpdateStatus1(job, messages, date-time)             records the client's run; nothing
+//   QueryTable(table, key, company, parameters)         rows (registers.h); raises for an
+//                                                       unknown query
+//   GetSysInfo(company)                                 settings [0..1, 0..n-1]: names, values
+//   JobStatus(job)                                      [status, runs, due, last run, finished,
+//                                                        [message, ...], [output path, ...]]
+// Any other name raises AutomationError "Unknown method ...".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "appserver/service/stamp.h"
+#include "appserver/store/store.h"
+#include "platform/automation/automation.h"
+
+namespace pxq::appserver {
+
+inline constexpr char kReportCounterClass[] = "ReportCounterS.dmReportCounter";
+inline constexpr char kSchemeProviderName[] = "pvdConSave";
+
+// What every session of one server shares.
+struct ServerContext {
+  StoreFactory openStore;
+  int codePage = 936;  // code page of the narrow texts callers send (the database's)
+  Clock clock = NowStamp;
+};
+
+class TdmReportCounter : public AutoObject {
+ public:
+  explicit TdmReportCounter(std::shared_ptr<const ServerContext> context);
+  ~TdmReportCounter() override;
+
+  Variant Invoke(std::string_view name, Args& args) override;
+  std::string ClassName() const override { return kReportCounterClass; }
+
+ private:
+  Store& store();
+  Variant SchemeRows();
+
+  std::shared_ptr<const ServerContext> context_;
+  std::unique_ptr<Store> store_;
+  std::string selectedUser_, selectedProgram_;
+  bool selected_ = false;
+  std::string lastError_;
+};
+
+}  // namespace pxq::appserver

@@ -1,0 +1,205 @@
+#include "appserver/service/report_counter.h"
+
+#include <gtest/gtest.h>
+
+#include "appserver/service/jobs.h"
+#include "appserver/store/seed.h"
+#include "appserver/testing/packages.h"
+#include "appserver/testing/test_stores.h"
+#include "platform/os/codepage.h"
+#include "testing/testing.h"
+
+namespace pxq::appserver {
+namespace {
+
+Variant A(std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); }
+std::string U8(const Variant& v) { return Text(v); }
+
+class ReportCounterTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  // A seeded store and one session on it with a fixed clock.
+  bool Open() {
+    std::string skip;
+    auto config = testing::FreshStore(GetParam(), dir_.path(), skip);
+    if (!config) {
+      skip_ = skip;
+      return false;
+    }
+    auto store = OpenStore(*config);
+    DemoOptions demo;
+    demo.planLines = 50;
+    SeedDemo(*store, demo);
+    context_ = std::make_shared<ServerContext>();
+    context_->openStore = MakeStoreFactory(*config);
+    context_->clock = [this] { return now_; };
+    server_ = Variant(AutoRef(std::make_shared<TdmReportCounter>(context_)));
+    return true;
+  }
+  Variant Call(const char* name, Args args = {}) {
+    return pxq::Call(server_, name, std::move(args));
+  }
+
+  pxq::testing::TempDir dir_;
+  std::string skip_;
+  std::string now_ = "20240501083000";
+  std::shared_ptr<ServerContext> context_;
+  Variant server_;
+};
+
+#define OPEN_OR_SKIP()       \
+  do {                       \
+    if (!Open()) {           \
+      GTEST_SKIP() << skip_; \
+    }                        \
+  } while (false)
+
+TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
+  OPEN_OR_SKIP();
+  // A name in the database code page (GBK bytes), as the dialog's conversion gives it.
+  const std::string gbkName = *os::WideToMultiByte(936, u"月初方案");
+  auto insert = [&](const Variant& name, const char* user, const char* values, bool replace) {
+    return U8(
+        Call("InsertConTable", {A({name, Variant(user), Variant("20240501"), Variant("PXQR07"),
+                                   Variant("sp01.style;"), Variant(values), Variant(replace)})}));
+  };
+  EXPECT_EQ(insert(Variant(gbkName), "U01", "v1\r\n", false), "");
+  EXPECT_EQ(insert(Variant(gbkName), "U02", "other\r\n", false), "");
+  EXPECT_EQ(insert(Variant(gbkName), "U01", "v2\r\n", false), "方案名称已经存在: 月初方案");
+  EXPECT_EQ(insert(Variant(u"  "), "U01", "v\r\n", false), "方案名不可空白");
+  EXPECT_EQ(insert(Variant(u"月初方案"), "U01", "v3\r\n", true), "");  // wide: the same name
+  EXPECT_EQ(insert(Variant(u"第二"), "U01", "w\r\n", false), "");
+
+  EXPECT_EQ(U8(Call("LoadTable", {A({Variant("U01"), Variant("PXQR07")})})), "");
+  Variant packet = Call("AS_GetRecords", {Variant("pvdConSave")});
+  const VarArray& rows = packet.Array()[1].Array();
+  ASSERT_EQ(rows.Length(), 2);
+  EXPECT_EQ(rows[0].Array()[0], Variant(u"月初方案"));
+  EXPECT_EQ(rows[0].Array()[4], Variant(u"v3\r\n"));
+  EXPECT_EQ(rows[0].Array()[5], Variant(u"20240501"));
+
+  auto key = [](const char16_t* name) {
+    return A({Variant(name), Variant("U01"), Variant("PXQR07")});
+  };
+  auto rename = [&](const char16_t* from, const char16_t* to) {
+    return U8(Call("ChangeConName", {key(from), key(to)}));
+  };
+  EXPECT_EQ(rename(u"第二", u"月初方案"), "方案名称已经存在: 月初方案");
+  EXPECT_EQ(rename(u"没有", u"新名"), "方案不存在: 没有");
+  EXPECT_EQ(rename(u"第二", u"第三"), "");
+  EXPECT_EQ(U8(Call("DeleteConTable", {key(u"第三")})), "");
+  EXPECT_EQ(U8(Call("DeleteConTable", {key(u"第三")})), "方案不存在: 第三");
+  Call("LoadTable", {A({Variant("U02"), Variant("PXQR07")})});
+  packet = Call("AS_GetRecords", {Variant("pvdConSave")});
+  ASSERT_EQ(packet.Array()[1].Array().Length(), 1);
+  EXPECT_EQ(packet.Array()[1].Array()[0].Array()[4], Variant(u"other\r\n"));
+}
+
+TEST_P(ReportCounterTest, RightsComeFromTheRightsTable) {
+  OPEN_OR_SKIP();
+  auto power = [&](const char* user) {
+    return Call("GetPower", {A({Variant("DEMO"), Variant(user), Variant("PXQR07"), Variant("")})});
+  };
+  const Variant full = power("U01");
+  EXPECT_EQ(full.Array()[1], Variant(u"PLAN,Y,N,YYYYYYYY,,"));
+  EXPECT_EQ(full.Array()[4], Variant(u"F01"));
+  EXPECT_EQ(full.Array()[5], A({Variant(2), Variant(u"F01"), Variant(u"F02")}));
+  EXPECT_EQ(U8(power("U02").Array()[1]).substr(0, 25), "PURCHASE,N,N,YYYYYYYN,,");
+  EXPECT_THROW(power("U03"), AutomationError);
+  // A row for the program itself wins over the user's row for every program.
+  context_->openStore()->Execute(
+      "INSERT INTO RIGHTS (USER_ID, PROGRAM, ITEM1, LETTERS) VALUES ('U01', 'PXQR07', 'ONE', "
+      "'YN')");
+  EXPECT_EQ(power("U01").Array()[1], Variant(u"ONE,N,N,YN,,"));
+}
+
+TEST_P(ReportCounterTest, RequestsRegisterNumberedJobsAndReportFailures) {
+  OPEN_OR_SKIP();
+  testing::PackageSpec spec;
+  const Variant first = Call("Request", {testing::MakePackage(spec)});
+  const Variant second = Call("Request", {testing::MakePackage(spec)});
+  EXPECT_EQ(first, Variant(u"2024050100001"));
+  EXPECT_EQ(second, Variant(u"2024050100002"));
+  spec.mode = 2;
+  spec.time = Variant(u"20240502 093000");
+  const std::string prepared = U8(Call("Request1", {testing::MakePackage(spec), Variant("WS01")}));
+  EXPECT_EQ(prepared, "2024050100003");
+
+  auto store = context_->openStore();
+  const auto queued = FindJob(*store, "2024050100001");
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(queued->status, "W");
+  EXPECT_EQ(queued->due, now_);
+  EXPECT_EQ(queued->user, "U01");
+  const auto job = FindJob(*store, prepared);
+  EXPECT_EQ(job->status, "P");
+  EXPECT_EQ(job->due, "20240502093000");
+  EXPECT_EQ(job->workstation, "WS01");
+  EXPECT_EQ(JobPackage(*store, prepared), testing::MakePackage(spec));
+
+  Call("UpdateStatus1", {Variant(prepared), Variant(u"报表已生成;"), Variant()});
+  const Variant status = Call("JobStatus", {Variant(prepared)});
+  EXPECT_EQ(status.Array()[0], Variant(u"D"));
+  EXPECT_EQ(status.Array()[5], A({Variant(u"报表已生成;")}));
+  Call("UpdateStatus1", {Variant("ERROR"), Variant(u"x"), Variant()});  // ignored
+
+  EXPECT_EQ(Call("Request", {Variant(u"not a package")}), Variant(u"ERROR"));
+  EXPECT_NE(U8(Call("ErrorDescript")).find("not an array"), std::string::npos);
+  spec.time = Variant(u"someday");
+  EXPECT_EQ(Call("Request", {testing::MakePackage(spec)}), Variant(u"ERROR"));
+  EXPECT_NE(U8(Call("ErrorDescript")).find("time"), std::string::npos);
+}
+
+TEST_P(ReportCounterTest, QueriesAnswerTheRegistersByTableAndKey) {
+  OPEN_OR_SKIP();
+  auto query = [&](const char* table, const char* key, Variant params) {
+    return Call("QueryTable", {Variant(table), Variant(key), Variant("DEMO"), std::move(params)});
+  };
+  struct Case {
+    const char* table;
+    const char* key;
+    Variant params;
+    int rows;
+    int column;
+    std::u16string first;
+  };
+  const Case cases[] = {
+      {"ADMMB", "01", A({Variant("PXQR07")}), 1, 0, u"采购计划表"},
+      {"ADMMB", "11", A({Variant("PXQR08")}), 1, 3, u"Y"},
+      {"admmb", "01", A({Variant("PXQR07")}), 1, 7, u"Purchase Plan Report"},
+      {"CMSMT", "01", A({Variant("PXQR07")}), 1, 6, u"S01"},
+      {"CMSMS", "01", A({Variant("1"), Variant("N02")}), 1, 1, u"机密文件"},
+      {"CMSMS", "01", A({Variant("2")}), 2, 2, u"制表"},
+      {"CMSMA", "02", A({Variant("")}), 1, 0, u"http://127.0.0.1:8080"},
+      {"CMSMB", "01", A({}), 3, 0, u"F01"},
+      {"CMSMC", "01", A({Variant("F02")}), 3, 0, u"W0201"},
+      {"CMSMC", "02", Variant("W0303"), 1, 2, u"F03"},
+      {"INVMB", "01", A({Variant("ITEM-00002")}), 1, 0, u"ITEM-00002"},
+      {"PURMA", "01", A({Variant("S999")}), 0, 0, u""},
+      {"CMSMK", "01", A({Variant("1"), Variant("2")}), 4, 0, u"P01"},
+      {"LRPLA", "08", A({Variant("2")}), 10, 3, u"0001"},
+      {"LRPLA", "08", A({Variant("1")}), 2, 0, u"MRP2024-01"},
+  };
+  for (const Case& c : cases) {
+    const Variant rows = query(c.table, c.key, c.params);
+    ASSERT_EQ(rows.Array().Length(), c.rows) << c.table << " " << c.key;
+    if (c.rows) {
+      EXPECT_EQ(rows.Array()[0].Array()[c.column], Variant(c.first)) << c.table;
+    }
+  }
+  EXPECT_THROW(query("ADMMB", "99", A({})), AutomationError);
+  EXPECT_THROW(query("NOPE", "01", A({})), AutomationError);
+  // Another company sees nothing.
+  EXPECT_EQ(Call("QueryTable", {Variant("CMSMB"), Variant("01"), Variant("OTHER"), A({})})
+                .Array()
+                .Length(),
+            0);
+  const Variant settings = Call("GetSysInfo", {Variant("DEMO")});
+  EXPECT_EQ(settings.Array().Length(2), 5);
+  EXPECT_THROW(Call("NoSuchMethod"), AutomationError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportCounterTest, ::testing::ValuesIn(testing::kEngines),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace pxq::appserver

@@ -1,0 +1,31 @@
+// Condition schemes (table CONSAVE): one user's named sets of a program's condition values.
+// Every operation answers an empty text on success and the reason otherwise; nothing raises.
+#pragma once
+
+#include <string>
+
+#include "appserver/store/store.h"
+
+namespace pxq::appserver {
+
+struct Scheme {
+  std::string name, user, program, controls, values, createDate;
+};
+
+// The user's schemes of a program, ordered by name.
+Rows LoadSchemes(Store& store, const std::string& user, const std::string& program);
+// Stores a scheme. Without `replace` an existing name is refused ("方案名称已经存在: <name>");
+// with it the scheme is overwritten. An empty (blank) name is refused.
+std::string InsertScheme(Store& store, const Scheme& scheme, bool replace);
+std::string DeleteScheme(Store& store, const std::string& name, const std::string& user,
+                         const std::string& program);
+// Renames a scheme; refused onto an existing name and for a scheme that is not there.
+std::string RenameScheme(Store& store, const std::string& oldName, const std::string& newName,
+                         const std::string& user, const std::string& program);
+
+// The error texts.
+inline constexpr char kSchemeExists[] = "方案名称已经存在: ";
+inline constexpr char kSchemeMissing[] = "方案不存在: ";
+inline constexpr char kSchemeNameEmpty[] = "方案名不可空白";
+
+}  // namespace pxq::appserver

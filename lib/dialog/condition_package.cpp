@@ -1,0 +1,123 @@
+// The condition package: [environment, option texts, option info], each filled by its hook
+// and checked for its size and for empty entries before the job is submitted.
+#include <chrono>
+
+#include "lib/dialog/base_gene.h"
+#include "lib/util/dates.h"
+#include "platform/os/codepage.h"
+#include "platform/os/text.h"
+
+namespace pxq::dialog {
+
+using namespace vcl;
+
+namespace {
+
+// The current date and time as an automation date.
+Variant Now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const double day =
+      static_cast<double>(util::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+  const double time = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
+  return Variant::Date(day + time);
+}
+
+// An entry that no hook filled (an empty text is a value: an empty print date).
+bool IsEmptyEntry(const Variant& v) { return v.IsEmpty(); }
+
+}  // namespace
+
+bool TfrmBaseGene::BuildConditionPackage() {
+  const int e = EnvCount, o = OptionCount;
+  if (e <= 0 || (o <= 0 && !ExternalRestoreOk)) {
+    RaiseMessage("I;000003");
+    return false;
+  }
+  VarArray environment(1, e), texts(1, std::max(o, 0)), info(1, std::max(o, 0));
+  // The hooks may resize their arrays; the checks compare the bounds with the counts asked.
+  const int expectedOptions = o;
+  auto checked = [&](VarArray& a, int expected, bool filled, std::string_view id,
+                     std::string_view def) {
+    if (!filled) return false;
+    const std::string group = GetLangMessage("TfrmBaseGene", id, true, os::Ansi(def));
+    if (a.High() != expected) {
+      RaiseMessage("W;000002;" + group + ";" + std::to_string(expected) + ";" +
+                   std::to_string(a.High()));
+      return false;
+    }
+    for (int i = 1; i <= expected; ++i) {
+      if (!a.Contains(i) || IsEmptyEntry(a[i])) {
+        RaiseMessage("W;000003;" + group + ";" + std::to_string(expected) + ";" +
+                     std::to_string(i));
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!checked(texts, expectedOptions, FillOptionTexts(texts, o - BaseOptionCount), "sOption",
+               "选择条件文字"))
+    return false;
+  if (!checked(info, expectedOptions, FillOptionInfo(info, o - BaseOptionCount), "sOptionInf",
+               "选择条件信息"))
+    return false;
+  if (!checked(environment, e, FillEnvironment(environment, e), "sEnvSetting", "环境设置"))
+    return false;
+  VarArray package(0, 2);
+  package[0] = Variant(std::move(environment));
+  package[1] = NtConverter->ConvertToDatabase(Variant(std::move(texts)));
+  package[2] = NtConverter->ConvertToDatabase(Variant(std::move(info)));
+  ConditionPackage = Variant(std::move(package));
+  return true;
+}
+
+bool TfrmBaseGene::FillEnvironment(VarArray& environment, int count) {
+  const Variant values[] = {Variant(os::UpperAscii(programCode_)),
+                            Variant(EnvCount),
+                            Variant(OptionCount),
+                            Variant(companyCode_),
+                            Variant(userCode_),
+                            Variant(dataSourceCode_),
+                            Now(),
+                            Variant(serverClassName_),
+                            Variant(os::UpperAscii(JobKind))};
+  for (int i = 1; i <= 9 && i <= count && environment.Contains(i); ++i)
+    environment[i] = values[i - 1];
+  return true;
+}
+
+bool TfrmBaseGene::FillOptionTexts(VarArray& texts, int n) {
+  DirectQuery = true;
+  try {
+    texts[n + BaseOptionCount] =
+        Variant(VarArray::Of({Variant(lblToday ? lblToday->Caption() : std::string()),
+                              Variant(std::string("edPrintDate"))}));
+    return true;
+  } catch (const std::exception&) {
+    RaiseMessage("E;000030;" + GetMessageText("I", "000011"));
+    return false;
+  }
+}
+
+bool TfrmBaseGene::FillOptionInfo(VarArray& info, int n) {
+  try {
+    std::string stored;
+    const std::string text = edPrintDate ? edPrintDate->Text() : std::string();
+    const std::string sep = DateSeparator();
+    const bool partial =
+        !text.empty() && !sep.empty() && (text.starts_with(sep) || text.ends_with(sep));
+    if (!text.empty() && !partial) stored = DisplayToStoredDate(text);
+    // The empty template reads as no date; so does a half-typed one.
+    if (stored == text && stored.find_first_not_of("0123456789") != std::string::npos)
+      stored.clear();
+    info[n + BaseOptionCount] = Variant(stored);
+    return true;
+  } catch (const std::exception&) {
+    RaiseMessage("E;000030");
+    return false;
+  }
+}
+
+}  // namespace pxq::dialog
