@@ -211,7 +211,7 @@ void TDBLabel::DefineClass(TClassBuilder<TDBLabel>& c) {
   c.Int("Gap", &TDBLabel::Gap, &TDBLabel::SetGap);
 }
 
-TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption(os::Ansi("挂靠标签")); }
+TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption(os::SystemText("挂靠标签")); }
 
 TDBLabel::~TDBLabel() {
   if (control_) control_->RemoveFreeNotification(this);
@@ -222,7 +222,7 @@ void TDBLabel::SetFocusControl(TWinControl* c) {
     for (TDBLabel* l : Neighbours<TDBLabel>(this)) {
       if (l->control_ != c) continue;
       if (l != this) {
-        MessageDlg(os::Ansi("不能同时有两个 DBLabel 指到同一个 Control."), mtError, {mbOK});
+        MessageDlg(os::SystemText("不能同时有两个 DBLabel 指到同一个 Control."), mtError, {mbOK});
       }
       return;
     }
@@ -296,9 +296,16 @@ void TNtSpinEdit::DefineClass(TClassBuilder<TNtSpinEdit>&) {}
 
 void TNtSpinEdit::Change() {
   if (adjusting_) return;
+  // The rule applies to the text it leaves as well, until nothing changes ("1+2" ends as "1").
   std::string text = Text();
-  for (char sign : {'+', '-'}) {
-    if (text.size() > 1 && text.find(sign, 1) != std::string::npos) text.pop_back();
+  for (bool again = true; again;) {
+    again = false;
+    for (char sign : {'+', '-'}) {
+      if (text.size() > 1 && text.find(sign, 1) != std::string::npos) {
+        text.pop_back();
+        again = true;
+      }
+    }
   }
   if (text != Text()) {
     adjusting_ = true;

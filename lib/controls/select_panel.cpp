@@ -225,8 +225,8 @@ TSelectPanel::TSelectPanel(TComponent* owner)
   arranging_ = true;  // no layout until every part exists
   SetBounds(Left(), Top(), 353, 45);
   CreateParts();
-  const std::string begin = os::Ansi("起");
-  const std::string final = os::Ansi("止");
+  const std::string begin = os::SystemText("起");
+  const std::string final = os::SystemText("止");
   for (int i = 0; i < 2; ++i) {
     beginWords_->Add(begin);
     finalWords_->Add(final);
@@ -234,7 +234,7 @@ TSelectPanel::TSelectPanel(TComponent* owner)
   for (const char* hint : {"用户自定输入方式", "区间选择-起始信息", "区间选择-起始信息开窗",
                            "区间选择-截止信息", "区间选择-截止信息开窗", "多选-己选择的信息",
                            "多选-信息开窗", "多选-删除一笔信息", "多选-删除己选信息"}) {
-    childHints_->Add(os::Ansi(hint));
+    childHints_->Add(os::SystemText(hint));
   }
   beginWords_->OnChange = Bind<&TSelectPanel::WordsChanged>(this);
   finalWords_->OnChange = Bind<&TSelectPanel::WordsChanged>(this);
@@ -243,7 +243,7 @@ TSelectPanel::TSelectPanel(TComponent* owner)
     if (!refreshingCaptions_) SetColumnCaptions(columnCaptions_->ToVector());
   };
   HintsChanged(this);
-  SetHintWord(os::Ansi("区间选择"));
+  SetHintWord(os::SystemText("区间选择"));
   arranging_ = false;
   ApplyVisibility(style_);
   Arrange();

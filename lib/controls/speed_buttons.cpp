@@ -34,9 +34,12 @@ void TGSpeedButton::SetGlyphIndex(int n) {
       SetGlyph(glyph);
       SetCaption(std::string());
       if (glyph.Height() > 0) SetNumGlyphs(glyph.Width() / glyph.Height());
+    } else {
+      SetGlyph(TBitmap());  // a number without a picture shows the number alone
     }
   } catch (const std::exception&) {
-    MessageDlg(os::Ansi("读取 BMP 发生错误"), mtError, {mbOK});
+    SetGlyph(TBitmap());
+    MessageDlg(os::SystemText("读取 BMP 发生错误"), mtError, {mbOK});
   }
 }
 
@@ -58,7 +61,7 @@ void TF2Button::SetF2Control(TWinControl* c) {
     for (TF2Button* b : Neighbours<TF2Button>(this)) {
       if (b->f2Control_ != c) continue;
       if (b != this) {
-        MessageDlg(os::Ansi("不能同时有两个 F2Button 指到同一个 Edit."), mtError, {mbOK});
+        MessageDlg(os::SystemText("不能同时有两个 F2Button 指到同一个 Edit."), mtError, {mbOK});
       }
       return;
     }

@@ -6,7 +6,7 @@
 // Descendants name their localised texts by (class name, identifier, default text):
 //
 //   std::string text = GetLangMessage("TfrmBaseGene", "sDeleteProj", true,
-//                                     os::Ansi("确实要删除此方案吗？"));
+//                                     os::SystemText("确实要删除此方案吗？"));
 #pragma once
 
 #include <cstdint>

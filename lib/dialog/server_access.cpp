@@ -102,7 +102,7 @@ std::string TfrmBaseGene::GetSetting(std::string_view name) {
     const std::string upper = os::UpperAscii(name);
     for (int i = 0; i < 4; ++i) {
       if (upper == kCategories[i])
-        return UICodePage() == "437" ? kEnglish[i] : os::Ansi(kChinese[i]);
+        return UICodePage() == "437" ? kEnglish[i] : os::SystemText(kChinese[i]);
     }
     return value;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/i18n/component_kinds.h"
+#include "platform/os/codepage.h"
 #include "platform/os/text.h"
 
 namespace pxq::i18n {
@@ -140,16 +141,17 @@ void TComponentRead::ReadProperty(int index) {
   const std::vector<xml::Node> attributes = node_.Attributes();
   if (index < 0 || index >= static_cast<int>(attributes.size())) return;
   const xml::Node& attribute = attributes[static_cast<size_t>(index)];
-  ApplyLangProperty(component_, attribute.Name(), attribute.Text());
+  ApplyLangProperty(component_, attribute.Name(), attribute.TextIn(os::kSystemTextCodePage));
 }
 
 void TComponentRead::ReadProperty(std::string_view name) {
-  if (auto value = node_.Attribute(name)) ApplyLangProperty(component_, name, *value);
+  if (auto value = node_.AttributeIn(name, os::kSystemTextCodePage))
+    ApplyLangProperty(component_, name, *value);
 }
 
 void TComponentRead::ReadProperties() {
   for (const xml::Node& attribute : node_.Attributes()) {
-    ApplyLangProperty(component_, attribute.Name(), attribute.Text());
+    ApplyLangProperty(component_, attribute.Name(), attribute.TextIn(os::kSystemTextCodePage));
   }
 }
 

@@ -13,7 +13,9 @@
 //   Items_n. ... row n of a list view or collection, node n of a tree view
 //   Columns_n. ... column n of a list view or collection
 // An attribute with an unknown property, a bad path or a value the property does not take is
-// ignored. Texts are narrow (ANSI code page).
+// ignored. The texts of a language file are the system's own texts: they enter the components as
+// GB2312 bytes whatever the ANSI code page (os::SystemText), exactly like the defaults written in
+// the code, and so meet the code-page converter once, when the form is converted for display.
 #pragma once
 
 #include <memory>

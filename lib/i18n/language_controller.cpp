@@ -145,7 +145,8 @@ std::string TLanguageController::GetLangMessage(TDesignType designType, std::str
   if (!document.LoadFile(os::AnsiToUtf8(file))) return std::string(defaultText);
   const xml::Node node = document.Root().SelectSingleNode("//" + std::string(messageId) + "/@Msg");
   if (!node) return std::string(defaultText);
-  return node.Type() == xml::NodeType::kAttribute ? node.Text() : std::string();
+  return node.Type() == xml::NodeType::kAttribute ? node.TextIn(os::kSystemTextCodePage)
+                                                  : std::string();
 }
 
 }  // namespace pxq::i18n

@@ -64,7 +64,8 @@ std::string TimeStamp(const LogTime& t) {
 bool AppendLine(const fs::path& folder, const fs::path& fileName, std::string_view line) {
   std::error_code ec;
   fs::create_directories(folder, ec);  // a failure shows up when the file is opened
-  const int fd = ::open((folder / fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd =
+      ::open((folder / fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   // One unbuffered write per line: with O_APPEND the line lands whole at the end of the file, so
   // lines of several processes never interleave inside each other.
@@ -163,7 +164,7 @@ void ReportError(const std::exception* error, std::string_view location,
     WriteGeneratorLog(dashes + on + dashes);
 
     if (error) {
-      WriteGeneratorLog(os::Ansi("讯息信息:"));
+      WriteGeneratorLog(os::SystemText("讯息信息:"));
       auto entry = [](const char* kind, int index, long long code, const std::string& message) {
         char head[96];
         std::snprintf(head, sizeof head, "%s Error %.2d: Code: %lld, Message: ", kind, index, code);

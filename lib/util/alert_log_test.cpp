@@ -120,7 +120,8 @@ TEST_F(AlertLogTest, ConfiguredFoldersAreMappedToThisPlatform) {
   EXPECT_TRUE(WriteAlertLog("a", "m", "D"));
   EXPECT_TRUE(WriteGeneratorLog("m"));
   EXPECT_TRUE(fs::exists(dir_ / "Corvane" / "Client" / "Log" / "Alert_a_20240305.log"));
-  EXPECT_TRUE(fs::exists(dir_ / "Corvane" / "Client" / "Log" / "Alert_PlexaGenerator_20240305.log"));
+  EXPECT_TRUE(
+      fs::exists(dir_ / "Corvane" / "Client" / "Log" / "Alert_PlexaGenerator_20240305.log"));
 
   // A folder name outside ASCII (the registry store holds UTF-8, read in the ANSI code page).
   SetInstall("ServerPath=" + (dir_ / "客户端").string() + "\\\n");

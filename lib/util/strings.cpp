@@ -137,7 +137,7 @@ std::string ButtonCaption(std::string_view englishName) {
       {"YesToAll", "全是(&A)"}, {"Help", "帮助(&H)"},
   };
   for (const auto& c : kCaptions)
-    if (c.name == englishName) return os::Ansi(c.caption);
+    if (c.name == englishName) return os::SystemText(c.caption);
   return std::string(englishName);
 }
 

@@ -113,7 +113,7 @@ std::string CallWebService(std::string_view address, std::string_view operation,
       std::lock_guard lock(g_pauseMutex);
       pause = g_pause;
     }
-    if (pause) pause(os::Ansi("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"));
+    if (pause) pause(os::SystemText("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"));
   }
 
   auto call = lib ? reinterpret_cast<CallWebServiceFx>(lib->Symbol("CallWebServiceFx")) : nullptr;

@@ -32,12 +32,16 @@ void InitLibrary() {
 
 const xmlChar* X(const std::string& utf8) { return reinterpret_cast<const xmlChar*>(utf8.c_str()); }
 
-std::string FromXml(const xmlChar* text) {
-  return text ? os::Ansi(reinterpret_cast<const char*>(text)) : std::string();
+std::string FromXml(const xmlChar* text, int codePage) {
+  if (!text) return {};
+  const std::u16string wide = os::Utf8ToWide(reinterpret_cast<const char*>(text));
+  return os::WideToMultiByte(codePage, wide).value_or(reinterpret_cast<const char*>(text));
 }
 
-std::string TakeXml(xmlChar* text) {
-  std::string out = FromXml(text);
+std::string FromXml(const xmlChar* text) { return FromXml(text, os::AnsiCodePage()); }
+
+std::string TakeXml(xmlChar* text, int codePage) {
+  std::string out = FromXml(text, codePage);
   xmlFree(text);
   return out;
 }
@@ -141,7 +145,11 @@ std::string Node::Name() const {
   return FromXml(node_->name);
 }
 
-std::string Node::Text() const { return node_ ? TakeXml(xmlNodeGetContent(node_)) : std::string(); }
+std::string Node::Text() const { return TextIn(os::AnsiCodePage()); }
+
+std::string Node::TextIn(int codePage) const {
+  return node_ ? TakeXml(xmlNodeGetContent(node_), codePage) : std::string();
+}
 
 std::string Node::Xml() const {
   if (!node_) return {};
@@ -205,11 +213,15 @@ std::vector<Node> Node::Attributes() const {
 }
 
 std::optional<std::string> Node::Attribute(std::string_view name) const {
+  return AttributeIn(name, os::AnsiCodePage());
+}
+
+std::optional<std::string> Node::AttributeIn(std::string_view name, int codePage) const {
   if (Type() != NodeType::kElement) return std::nullopt;
   std::string key = ToUtf8(name);
   xmlChar* value = xmlGetProp(node_, X(key));
   if (!value) return std::nullopt;
-  return TakeXml(value);
+  return TakeXml(value, codePage);
 }
 
 void Node::SetAttribute(std::string_view name, std::string_view value) {

@@ -40,6 +40,9 @@ class Node {
   std::string Name() const;
   // The text of the node and everything below it (an attribute: its value).
   std::string Text() const;
+  // The same text in the given code page (the system's own texts of language files are read
+  // in os::kSystemTextCodePage).
+  std::string TextIn(int codePage) const;
   // The node written as XML (an element with everything below it), without a declaration.
   // Characters the ANSI code page lacks are written as character references.
   std::string Xml() const;
@@ -50,6 +53,7 @@ class Node {
   std::vector<Node> Attributes() const;
   // The value of an attribute, nullopt when the element has none of that name.
   std::optional<std::string> Attribute(std::string_view name) const;
+  std::optional<std::string> AttributeIn(std::string_view name, int codePage) const;
   void SetAttribute(std::string_view name, std::string_view value);
   // Creates an element and appends it as the last child; no node when the name is not a valid
   // XML name or this node cannot hold elements.

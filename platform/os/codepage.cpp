@@ -157,6 +157,10 @@ std::string WideToUtf8(std::u16string_view text) {
   return WideToMultiByte(65001, text).value_or(std::string());
 }
 
+std::string SystemText(std::string_view utf8) {
+  return WideToMultiByte(kSystemTextCodePage, Utf8ToWide(utf8)).value_or(std::string(utf8));
+}
+
 std::string Ansi(std::string_view utf8) {
   return WideToMultiByte(AnsiCodePage(), Utf8ToWide(utf8)).value_or(std::string(utf8));
 }

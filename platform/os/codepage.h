@@ -28,7 +28,14 @@ std::optional<std::string> WideToMultiByte(int codePage, std::u16string_view tex
 // UTF-8 helpers for texts written in source files and for display.
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view text);
-// Source text (UTF-8) into the ANSI code page: the one way texts written in code enter the model.
+// The code page of the system's own texts: GB2312 (read as its superset GBK, code page 936).
+inline constexpr int kSystemTextCodePage = 936;
+// The system's own texts (captions, hints, list entries, messages and defaults written in the
+// code, in form descriptions and in language files) enter the model as GB2312 bytes whatever
+// the ANSI code page; the code-page converter takes them to Big5 for a Big5 interface.
+std::string SystemText(std::string_view utf8);
+// UTF-8 into the ANSI code page: data of this system (user and computer names, file contents,
+// XML read from outside) and test input typed in the ANSI code page.
 std::string Ansi(std::string_view utf8);
 // ANSI text to UTF-8 (for logs, dumps and display).
 std::string AnsiToUtf8(std::string_view ansi);

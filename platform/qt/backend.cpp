@@ -65,7 +65,7 @@ vcl::TModalResult QtBackend::ShowMessageBox(const vcl::TMessageBoxRequest& reque
     font.SetName(request.FontName);
     font.SetCharset(request.FontCharset);
   }
-  QMessageBox box(IconOf(request.Type), Decode(font, request.Caption), Decode(font, request.Text),
+  QMessageBox box(IconOf(request.Type), DecodeTitle(request.Caption), Decode(font, request.Text),
                   QMessageBox::NoButton, parent);
   box.setFont(ToQFont(font));
   std::vector<std::pair<QAbstractButton*, vcl::TModalResult>> results;

@@ -134,7 +134,7 @@ void FormPeer::SyncGeometry() {
 }
 
 void FormPeer::SyncContent() {
-  Widget()->setWindowTitle(Decode(*form_.Font(), form_.Caption()));
+  Widget()->setWindowTitle(DecodeTitle(form_.Caption()));
   if (form_.Menu() != builtMenu_) RebuildMenu();
 }
 

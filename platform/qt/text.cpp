@@ -25,6 +25,11 @@ QString Decode(const vcl::TFont& font, std::string_view bytes) {
   return wide ? QString::fromStdU16String(*wide) : QString::fromLatin1(bytes.data(), bytes.size());
 }
 
+QString DecodeTitle(std::string_view bytes) {
+  const std::optional<std::u16string> wide = os::MultiByteToWide(os::AnsiCodePage(), bytes);
+  return wide ? QString::fromStdU16String(*wide) : QString::fromLatin1(bytes.data(), bytes.size());
+}
+
 std::string Encode(const vcl::TFont& font, const QString& text) {
   const std::u16string wide = text.toStdU16String();
   std::optional<std::string> bytes = os::WideToMultiByte(CodePageOf(font), wide);

@@ -20,6 +20,9 @@ int CodePageOf(const vcl::TFont& font);
 // A model text (bytes of the font's code page) for display, and typed text back into bytes.
 QString Decode(const vcl::TFont& font, std::string_view bytes);
 std::string Encode(const vcl::TFont& font, const QString& text);
+// A window title (a form's or a message box's caption): the system draws title bars in the ANSI
+// code page, whatever the character set of the window's font.
+QString DecodeTitle(std::string_view bytes);
 // A caption without its accelerator marks: "&x" shows "x", "&&" shows "&".
 QString ShownCaption(const vcl::TFont& font, std::string_view caption);
 // Position in the decoded text of a byte offset into `bytes`, and the reverse.

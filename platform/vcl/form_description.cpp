@@ -370,7 +370,7 @@ class Reader {
         } else if (t.kind == Tok::Ident) {
           ok = SetPropText(obj, path, t.text);
         } else if (t.kind == Tok::String) {
-          std::string bytes = os::Ansi(t.text);
+          std::string bytes = os::SystemText(t.text);
           ok = bytes.size() == 1 && TrySetOrdProp(obj, path, static_cast<unsigned char>(bytes[0]));
         }
         lex.Take();
@@ -388,7 +388,7 @@ class Reader {
         break;
       case TTypeKind::String:
         if (t.kind == Tok::String) {
-          ok = TrySetStrProp(obj, path, os::Ansi(ReadStringExpr(lex)));
+          ok = TrySetStrProp(obj, path, os::SystemText(ReadStringExpr(lex)));
         } else {
           lex.Take();
         }
@@ -450,7 +450,7 @@ class Reader {
         lex.Fail("string expected");
       }
       try {
-        list->Add(os::Ansi(ReadStringExpr(lex)));
+        list->Add(os::SystemText(ReadStringExpr(lex)));
       } catch (const EVclError&) {
         list->EndUpdate();
         lex.Fail("line refused by " + path);

@@ -18,7 +18,7 @@
 // character with code n, + joining pieces), identifiers (enumeration values, True and False,
 // named constants such as clBtnFace, components, and handlers published by the root's class),
 // sets [a, b], string lists ('a' 'b') and collections <item ... end>. Texts are UTF-8 and enter
-// the model in the ANSI code page.
+// the model as the system's own texts (GB2312, os::SystemText).
 #pragma once
 
 #include <string_view>
