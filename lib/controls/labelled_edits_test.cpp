@@ -159,7 +159,9 @@ TEST_F(LabelledEditTest, SpinEditSignsAndSilence) {
   EXPECT_EQ(se->Text(), "-5");
   se->SetText("");
   se->SetText("+");
-  EXPECT_EQ(changes, (std::vector<std::string>{"12", "-5", "+"}));
+  se->SetText("1+2");  // dropping "2" leaves "1+", and the rule applies again
+  EXPECT_EQ(se->Text(), "1");
+  EXPECT_EQ(changes, (std::vector<std::string>{"12", "-5", "+", "1"}));
 }
 
 }  // namespace

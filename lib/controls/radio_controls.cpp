@@ -28,6 +28,10 @@ void TNtRadioButton::SetCheckedQuietly(bool v) {
   clicksDisabled_ = was;
 }
 
+void TNtRadioButton::Click() {
+  if (!Checked()) TRadioButton::Click();
+}
+
 int TNtRadioButton::CaptionOffset(int pointSize) {
   struct Step {
     int upTo;

@@ -32,6 +32,8 @@ class TNtRadioButton : public TRadioButton {
   void SetCtl3D(bool v);
   // Checks without raising OnClick (the group sets its buttons this way).
   void SetCheckedQuietly(bool v);
+  // A click checks the button; clicking a checked button changes nothing and raises nothing.
+  void Click() override;
 
   // Left offset of the painted caption for a font size in points.
   static int CaptionOffset(int pointSize);

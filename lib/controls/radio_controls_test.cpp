@@ -40,6 +40,10 @@ TEST_F(RadioTest, CheckingOneUnchecksItsSiblings) {
   EXPECT_FALSE(buttons[1]->Checked());
   EXPECT_TRUE(buttons[2]->TabStop());
   EXPECT_EQ(clicked, (std::vector<TObject*>{buttons[0], buttons[2]}));
+  // Clicking the checked button again is no change: no OnClick.
+  buttons[2]->Click();
+  buttons[1]->Click();
+  EXPECT_EQ(clicked, (std::vector<TObject*>{buttons[0], buttons[2], buttons[1]}));
 }
 
 TEST(RadioCaptionTest, OffsetByFontSize) {
@@ -98,6 +102,8 @@ TEST_F(RadioTest, ItemIndexClampsAndFollowsClicks) {
   g->Buttons(2)->Click();
   EXPECT_EQ(g->ItemIndex(), 2);
   EXPECT_EQ(clicks, 1);
+  g->Buttons(2)->Click();
+  EXPECT_EQ(clicks, 1) << "the group's OnClick comes only with a change";
   g->Items()->Delete(3);
   g->Items()->Delete(2);
   EXPECT_EQ(g->ItemIndex(), 1);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <numeric>
 
+#include "platform/vcl/mask.h"
+
 namespace pxq::vcl {
 
 const TEnumInfo& EnumInfoOf(TCheckDuplicate*) {
@@ -85,10 +87,18 @@ class PresenceSet {
 
 int CompareRowText(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
+  // Up to the first difference both texts have their double-byte characters in the same places
+  // (lead bytes are never folded), so one flag tells whether a position holds a trail byte.
+  bool trail = false;
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-    const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (!trail) {
+      x = Fold(x);
+      y = Fold(y);
+    }
     if (x != y) return x < y ? -1 : 1;
+    trail = !trail && IsLeadByte(a[i]);
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -108,8 +118,14 @@ TRowKey MakeRowKey(std::string_view sort, std::string_view caption, std::string_
   // Shorter texts sort first, so missing bytes count as the lowest byte: a prefix that differs
   // orders the texts as the whole comparison does.
   uint64_t prefix = 0;
+  bool trail = false;
   for (size_t i = 0; i < 8; ++i) {
-    const unsigned char c = i < sort.size() ? Fold(static_cast<unsigned char>(sort[i])) : 0;
+    unsigned char c = 0;
+    if (i < sort.size()) {
+      c = static_cast<unsigned char>(sort[i]);
+      if (!trail) c = Fold(c);
+      trail = !trail && IsLeadByte(sort[i]);
+    }
     prefix = (prefix << 8) | c;
   }
   return {sort, caption, first, prefix};

@@ -25,9 +25,12 @@ struct TRowOrder {
   TCheckDuplicate Duplicates = cd_None;
 };
 
-// Texts compared for sorting: ASCII letters without regard to case, every other byte by its
-// value (the code pages order their double-byte characters the way the Chinese locales sort
-// them: GB2312 by pronunciation, Big5 by stroke count).
+// Texts compared for sorting: single-byte ASCII letters without regard to case, every other
+// byte by its value. The trail byte of a double-byte character of the ANSI code page is never
+// folded (Big5 A4 41 and A4 61 are two characters). The code pages order their double-byte
+// characters the way the Chinese locales sort them (GB2312 by pronunciation, Big5 by radical
+// and stroke count), so byte order is the locale's order; a shorter text sorts before a longer
+// one that begins with it.
 int CompareRowText(std::string_view a, std::string_view b);
 // Captions that count as repeated under `mode` (never under cd_None).
 bool SameCaption(std::string_view a, std::string_view b, TCheckDuplicate mode);

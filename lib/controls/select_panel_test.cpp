@@ -9,6 +9,7 @@
 #include "lib/controls/test_forms.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/headless_test.h"
+#include "testing/testing.h"
 
 namespace pxq::vcl {
 namespace {
@@ -390,6 +391,32 @@ TEST_F(SelectPanelTest, DuplicatesByCaseRule) {
   panel->SetCheckDuplicate(cd_CaseInsensitive);
   EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{{"A"}, {"B"}}));
   EXPECT_EQ(GetPropText(panel, "CheckDuplicate"), "cd_CaseInsensitive");
+}
+
+TEST_F(SelectPanelTest, CaseRuleLeavesDoubleByteCharactersAlone) {
+  // The second byte of these characters is an ASCII letter; only single-byte letters fold, and
+  // the characters sort by their bytes.
+  struct Case {
+    int codePage;
+    const char16_t *one, *other;  // `one` sorts first
+  } cases[] = {
+      {950, u"乙", u"兀"},  // Big5 A4 41, A4 61
+      {936, u"淵", u"測"},  // GBK 9C 59, 9C 79
+  };
+  for (const Case& c : cases) {
+    pxq::testing::ScopedCodePage codePage(c.codePage);
+    const std::string one = *os::WideToMultiByte(c.codePage, c.one);
+    const std::string other = *os::WideToMultiByte(c.codePage, c.other);
+    panel->SetStyle(sp_Discrete);
+    panel->SetCheckDuplicate(cd_CaseInsensitive);
+    TKipListView* list = panel->ListBox;
+    list->ClearRows();
+    list->AddRow({other + "a"});
+    list->AddRow({one + "A"});
+    list->AddRow({one + "a"});  // a repeat but for the case of its single-byte letter
+    EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{{one + "A"}, {other + "a"}}))
+        << c.codePage;
+  }
 }
 
 TEST_F(SelectPanelTest, SortingTieBreaksAndColumnClicks) {

@@ -43,9 +43,11 @@ TEST_F(SpeedButtonTest, GlyphNumbersPicturesAndCaptions) {
   EXPECT_EQ(b->Caption(), "0");
   EXPECT_TRUE(b->Glyph().Empty());
   for (int n : {82, 5, -3}) {
+    b->SetGlyphIndex(8);  // a picture first: a number without one must not keep it
     b->SetGlyphIndex(n);
     EXPECT_EQ(b->Caption(), std::to_string(n));
     EXPECT_EQ(b->GlyphIndex(), n);
+    EXPECT_TRUE(b->Glyph().Empty()) << n;
   }
   EXPECT_TRUE(app->Boxes().empty());
 }
@@ -53,13 +55,19 @@ TEST_F(SpeedButtonTest, GlyphNumbersPicturesAndCaptions) {
 TEST_F(SpeedButtonTest, UnreadableGlyphShowsTheMessage) {
   pxq::testing::TempDir dir;
   pxq::testing::WriteFile(dir / "3.bmp", "BM broken");
+  pxq::testing::WriteFile(
+      dir / "2.bmp",
+      pxq::testing::ReadFile(std::filesystem::path(PXQ_DATA_DIR) / "glyphs" / "8.bmp"));
   controls::SetGlyphFolder(dir.path());
   auto* b = new TGSpeedButton(form);
+  b->SetGlyphIndex(2);
+  ASSERT_FALSE(b->Glyph().Empty());
   b->SetGlyphIndex(3);
   ASSERT_EQ(app->Boxes().size(), 1u);
-  EXPECT_EQ(app->Boxes()[0].Request.Text, os::Ansi("读取 BMP 发生错误"));
+  EXPECT_EQ(app->Boxes()[0].Request.Text, os::SystemText("读取 BMP 发生错误"));
   EXPECT_EQ(b->GlyphIndex(), 3);
   EXPECT_EQ(b->Caption(), "3");
+  EXPECT_TRUE(b->Glyph().Empty()) << "the previous picture is gone";
 }
 
 TEST_F(SpeedButtonTest, F2ButtonAlignsBesideItsControl) {
