@@ -5,9 +5,9 @@
 
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
+#include "lib/util/strings.h"
 #include "platform/automation/automation.h"
 #include "platform/os/codepage.h"
-#include "lib/util/strings.h"
 #include "platform/os/text.h"
 
 namespace pxq::options {
@@ -187,7 +187,8 @@ bool TfrmBaseOpt::InitFromHost(const Variant& params) {
   if (result) {
     try {
       if (edDate) edDate->SetText("");
-      LoadUserRights();
+      // A dialog of another program closes without reaching the server.
+      if (!ServerObject.IsBlank()) LoadUserRights();
       if (!RunningAsLibrary()) SetVisible(true);
       if (tsPeriodOption) tsPeriodOption->SetTabVisible(Periodic());
       PeriodicPrepared = false;
@@ -202,7 +203,9 @@ bool TfrmBaseOpt::InitFromHost(const Variant& params) {
 }
 
 void TfrmBaseOpt::LoadUserRights() {
-  const Variant answer = Call(ServerObject, "GetPower", {Variant(VarArray::Of({DataSourceCode(), UserCode(), ProgramCode(), ""}))});
+  const Variant answer =
+      Call(ServerObject, "GetPower",
+           {Variant(VarArray::Of({DataSourceCode(), UserCode(), ProgramCode(), ""}))});
   RightsAnswer = ReadRightsAnswer(answer);
   Rights.BaseLimited = RightsAnswer.BaseLimited;
   Rights.AmountsAllowed = RightsAnswer.AmountsAllowed;
