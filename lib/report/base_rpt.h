@@ -82,6 +82,9 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   const std::string& ExtName() const { return extName_; }
   // Bits 0 to 2: chkView, chkHTML, chkDirectPrint (1 at start).
   int OutputFlags() const { return outputFlags_; }
+  // For a report's own DescribeProgram (after calling this one): its own option count n; the
+  // package then holds n + 4 options.
+  void SetOwnOptionCount(int n);
 
   // --- Hooks of the generic dialog
   void LayoutSystemPage() override;
@@ -109,6 +112,9 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   std::function<bool(const std::string& url)> ShellOpenUrl;
   // The operating system's version text "major.minor.build".
   std::function<std::string()> OsVersion;
+
+  // The address of the last web report page the web path built.
+  std::string LastWebUrl;
 
   // The running window while the design or web path runs (else null).
   TfrmRunningWinC* RunningWindow() const { return runningWin_; }
@@ -147,6 +153,12 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   std::string RptText(std::string_view name, std::string_view defaultText) const;
   // Shows the "sFailedReason" box: the reason text, a carriage return and MessageTexts.
   void ShowFailedReason(std::string_view defaultText);
+  // Shows a text (converted for display) in a box; unattended runs only record it.
+  void Tell(const std::string& text, vcl::TMsgDlgType type);
+  // The report server's last error (ErrorDescript) for display; empty when it cannot be read.
+  std::string ServerErrorText();
+  // UpdateStatus1 with the job, MessageTexts and now; errors are ignored.
+  void UpdateJobStatus(const std::string& jobText);
 
  private:
   void FindComponents();
