@@ -166,6 +166,12 @@ TEST(TfrmBaseOpt, PeriodicPackageOfEachPattern) {
          f.cbo2Month_M2->SetItemIndex(5);
        },
        Arr({2, Arr({1, "3", 4, 5})}), "20240726"},
+      // Hourly: the first run is the moment of submission, which lies after the start.
+      {[](TfrmOptTest& f) {
+         f.rbEveryHour->SetChecked(true);
+         f.edEveryHour->SetText("1.5");
+       },
+       Arr({3, 1.5}), "20240601"},
   };
   for (const Case& c : cases) {
     c.choose(*form);
