@@ -272,9 +272,10 @@ void TfrmBaseRpt::btnWebDesignClick(TObject*) {
 
 bool TfrmBaseRpt::OpenWebReport(const std::string& job) {
   try {
+    // The register's row; a failed query tells the user (the site's texts are not a field
+    // being checked, so no field message is raised).
     Variant site;
-    if (!ValidateField("CMSMA", "02", Variant(VarArray::Of({Variant(std::string())})), "N", -1,
-                       site)) {
+    if (!CheckCode("CMSMA", "02", Variant(VarArray::Of({Variant(std::string())})), false, site)) {
       Tell("WebReportSiteUrl not Exists, Please Check the table WebReportConfig", mtError);
       return false;
     }
