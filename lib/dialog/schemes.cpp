@@ -7,6 +7,7 @@
 
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/base_gene.h"
+#include "lib/dialog/clock.h"
 #include "lib/dialog/guard.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
@@ -20,13 +21,6 @@ namespace {
 
 // Longest scheme name, in bytes of the dialog's code page.
 constexpr size_t kMaxSchemeName = 20;
-
-std::string Today() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return util::DateToText(util::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-}
 
 std::string Trimmed(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
@@ -80,7 +74,7 @@ bool TfrmBaseGene::SaveScheme(const std::string& controlList, const std::string&
     host::SchemeRecord record;
     record.name = NtConverter->ConvertToDatabase(Variant(name));
     record.userCode = Variant(userCode_);
-    record.createDate = Variant(Today());
+    record.createDate = Variant(TodayText());
     record.programCode = Variant(programCode_);
     record.controlList = Variant(controlList);
     record.valueList = NtConverter->ConvertToDatabase(Variant(CaptureValues(controlList)));
