@@ -447,7 +447,7 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
       PreparePeriodicPage();
       pgOption->SetActivePage(tsPeriodOption);
       if (Width() < 720) SetWidth(720);
-      if (Height() < 540) SetHeight(540);
+      if (Height() < 590) SetHeight(590);
       grpGenTime->SetEnabled(false);
       rdoExceptTime->SetChecked(true);
       pnlTime->SetEnabled(true);
@@ -486,10 +486,17 @@ void TfrmBaseOpt::PreparePeriodicPage() {
         return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
                              extra->Text()};
       };
-      auto addFields = [&](const std::string& list, int skip, const char* kind) {
-        const int n = util::CountFields(list, ",") - skip;
+      // The framework's own date fields get no rule; they are skipped by name, because a
+      // report appends its fields after them.
+      auto framework = [](const std::string& name) {
+        return name == "edDate" || name == "meStartDate" || name == "meEndDate" ||
+               name == "edPrintDate";
+      };
+      auto addFields = [&](const std::string& list, const char* kind) {
+        const int n = util::CountFields(list, ",");
         for (int k = 1; k <= n; ++k) {
           const std::string name = Trim(util::GetField(list, ",", k));
+          if (name.empty() || framework(name)) continue;
           TComponent* c = FindComponent(name);
           util::DateRule rule;
           rule.component = name;
@@ -512,10 +519,10 @@ void TfrmBaseOpt::PreparePeriodicPage() {
           }
         }
       };
-      addFields(DateFields(), 4, "D");
+      addFields(DateFields(), "D");
       cboDay_B1->SetItemIndex(1);
       cboDay1->SetItemIndex(1);
-      addFields(MonthFields(), 0, "M");
+      addFields(MonthFields(), "M");
       cboDay_B1->SetItemIndex(0);
       cboDay1->SetItemIndex(0);
       if (cbocondition->Items()->Count() == 0) {

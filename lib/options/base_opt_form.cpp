@@ -742,14 +742,14 @@ inherited frmBaseOpt: TfrmBaseOpt
         Left = 8
         Top = 330
         Width = 520
-        Height = 120
+        Height = 162
         Caption = '预计运行'
         TabOrder = 5
         object lvRunPreview: TListView
           Left = 8
           Top = 18
           Width = 504
-          Height = 94
+          Height = 136
           ReadOnly = True
           ViewStyle = vsReport
           Columns = <

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lib/dialog/test_support.h"
+#include "lib/options/test_form.h"
 #include "lib/util/dates.h"
 #include "platform/vcl/input.h"
 
@@ -12,44 +13,15 @@ namespace pxq::options {
 namespace {
 
 using dialog::testing::Environment;
-using dialog::testing::HostParams;
 
 Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 
-// A job dialog of program PXQR07 with one own condition, and a job that is always accepted.
-class TfrmOptTest : public TfrmBaseOpt {
-  PXQ_CLASS(TfrmOptTest)
- public:
-  explicit TfrmOptTest(vcl::TComponent* owner) : TfrmBaseOpt(owner) { SetName("frmPxqr07"); }
-  using TfrmBaseOpt::ConditionPackage;
-  using TfrmBaseOpt::Rights;
-  int submitted = 0;
-
- protected:
-  bool SubmitBackgroundJob() override {
-    ++submitted;
-    ResultCode = 1;
-    return true;
-  }
-};
-
-PXQ_REGISTER_CLASS(TfrmOptTest, TfrmBaseOpt)
-void TfrmOptTest::DefineClass(vcl::TClassBuilder<TfrmOptTest>& c) {
-  c.Description("inherited frmPxqr07: TfrmOptTest\nend\n");
-}
-
-const double kNow = util::TextToDate("20240601") + 0.5;
+using testing::NewOptDialog;
+using testing::TestNow;
+using testing::TfrmOptTest;
 
 std::unique_ptr<TfrmOptTest> NewDialog(Environment& env, const char* letters = "YYYYYYYY") {
-  env.server->Returns("GetPower", Arr({Variant(), std::string("u,Y,N,") + letters + ",e,f", "a2",
-                                       "a3", "LIM", Arr({1, "x"})}));
-  std::unique_ptr<TfrmOptTest> form(vcl::CreateForm<TfrmOptTest>(nullptr));
-  form->Clock = [] { return kNow; };
-  form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
-  form->SetHostApp(env.host.App());
-  EXPECT_TRUE(form->InitFromHost(HostParams())) << form->MessageIds() << form->MessageTexts();
-  form->edPrintDate->SetText("2024/06/01");
-  return form;
+  return NewOptDialog(env, letters);
 }
 
 VarArray Environment12(TfrmOptTest& form) {
@@ -63,7 +35,7 @@ TEST(TfrmBaseOpt, NewDialogQueuesTheJobWithoutRecipients) {
   auto form = NewDialog(env);
   VarArray e = Environment12(*form);
   EXPECT_EQ(e[10].ToInt(), 0);
-  EXPECT_EQ(e[11], Variant::Date(kNow));
+  EXPECT_EQ(e[11], Variant::Date(TestNow()));
   EXPECT_EQ(e[12].ToAnsi(), "");
   EXPECT_FALSE(form->tsPeriodOption->TabVisible());
   EXPECT_TRUE(form->CloseAfterSubmit);
@@ -209,6 +181,123 @@ TEST(TfrmBaseOpt, PreviewShowsRunsOrWhyThereAreNone) {
   EXPECT_TRUE(form->lblRunPreview->Visible());
   EXPECT_FALSE(form->BuildConditionPackage());
   EXPECT_NE(form->MessageIds().find("E;100082"), std::string::npos);
+}
+
+// The company's date display type (setting Sys001).
+void SetDateType(Environment& env, int type) {
+  VarArray settings(0, 1, 0, 0);
+  settings.At(0, 0) = Variant(u"Sys001");
+  settings.At(1, 0) = Variant(std::to_string(type));
+  env.host.counter->Returns("GetSysInfo", Variant(settings));
+}
+
+// Leaving meEndDate compares the dates, not the shown texts, which do not sort by date in
+// the month-first and day-first display types.
+TEST(TfrmBaseOpt, EndDateBeforeStartOnLeavingTheEndDate) {
+  struct Case {
+    int type;
+    const char* start;
+    const char* end;
+    bool refused;
+  };
+  const Case cases[] = {
+      {1, "20240501", "20240430", true},  {1, "20240501", "20240501", false},
+      {2, "20240501", "20240430", true},  {2, "20240501", "20250115", false},
+      {3, "20240515", "20240601", false}, {3, "20240515", "20240514", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.start + " " + c.end);
+    Environment env;
+    SetDateType(env, c.type);
+    auto form = NewDialog(env);
+    form->Show();
+    form->btnPeriod->Click();
+    form->meStartDate->SetText(form->StoredToDisplayDate(c.start));
+    form->SetActiveControl(form->meEndDate);
+    form->meEndDate->SetText(form->StoredToDisplayDate(c.end));
+    ASSERT_TRUE(form->rbCycleRang_3->Checked());
+    form->SetActiveControl(form->meCycleRang_2);
+    EXPECT_EQ(form->MessageIds().find("E;100082") != std::string::npos, c.refused)
+        << form->MessageIds();
+    EXPECT_EQ(form->FieldCheckFailed, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(form->ActiveControl(), form->meEndDate);
+    }
+  }
+}
+
+// A report with two date-range panels: one rule each, in the order of the date fields, with
+// the option index appended in the package; switching periodic generation off and on again
+// keeps what was edited.
+TEST(TfrmBaseOpt, DateRulesOfTwoDatePanels) {
+  Environment env;
+  auto form = NewDialog(env);
+  form->sp06->edBegin->SetText("2024/01/01");
+  form->sp06->edFinal->SetText("2024/01/31");
+  form->sp07->edBegin->SetText("2024/02/01");
+  form->sp07->edFinal->SetText("2024/02/29");
+  form->Show();
+  form->btnPeriod->Click();
+  ASSERT_EQ(form->cbocondition->Items()->Count(), 2);
+  EXPECT_EQ(form->cbocondition->Items()->Strings(0), form->sp06->Caption());
+  EXPECT_EQ(form->cbocondition->Items()->Strings(1), form->sp07->Caption());
+  const std::string rest =
+      "\x03N\x03"
+      "0\x03"
+      "0\x03"
+      "0\x03"
+      "0\x03N\x03"
+      "0\x03"
+      "0\x03"
+      "0\x03"
+      "0\x03"
+      "D";
+  EXPECT_EQ(form->DateRules, (std::vector<std::string>{"0\x03sp06" + rest, "0\x03sp07" + rest}));
+
+  // sp07 moves: begin = the first day of the run's month, end = the run date.
+  form->cbocondition->SelectItem(1);
+  form->spChangeDate_B->Click();
+  form->SetActiveControl(form->cboDay_B1);
+  form->cboDay_B1->SelectItem(1);
+  form->cboDay_B2->SelectItem(1);
+  form->spChangeDate_E->Click();
+  const std::vector<std::string> edited = form->DateRules;
+  EXPECT_EQ(edited[1],
+            "0\x03sp07\x03Y\x03"
+            "0\x03"
+            "1\x03"
+            "1\x03"
+            "0\x03Y\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "0\x03"
+            "D");
+
+  form->btnPeriod->Click();
+  form->btnPeriod->Click();
+  EXPECT_EQ(form->DateRules, edited);
+  EXPECT_EQ(form->cbocondition->Items()->Count(), 2);
+
+  form->meStartDate->SetText("2024/06/12");
+  ASSERT_TRUE(form->BuildConditionPackage()) << form->MessageIds();
+  const VarArray& package = form->ConditionPackage.Array();
+  const VarArray& rules = package[4].Array();
+  EXPECT_EQ(rules[0].ToInt(), 2);
+  EXPECT_EQ(rules[1].ToAnsi(), edited[0] +
+                                   "\x03"
+                                   "1");
+  EXPECT_EQ(rules[2].ToAnsi(), edited[1] +
+                                   "\x03"
+                                   "2");
+  // Element 2 carries the conditions of the first run (12 June): sp06 as entered.
+  EXPECT_EQ(package[2].Array()[1], Arr({4, "20240101", "20240131"}));
+  EXPECT_EQ(package[2].Array()[2], Arr({4, "20240601", "20240612"}));
+  // Building again does not append the indexes twice.
+  ASSERT_TRUE(form->BuildConditionPackage());
+  EXPECT_EQ(form->ConditionPackage.Array()[4].Array()[2].ToAnsi(), edited[1] +
+                                                                       "\x03"
+                                                                       "2");
 }
 
 }  // namespace
