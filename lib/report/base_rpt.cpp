@@ -202,6 +202,8 @@ void TfrmBaseRpt::LayoutSystemPage() {
   if (cboDateType && lblDateType) {
     cboDateType->SetLeft(lblDateType->Left() + lblDateType->Width() + 6);
     cboDateType->SetTop(8);
+    // English item texts are longer.
+    cboDateType->SetWidth(UICodePage() == "437" ? 180 : 150);
   }
   const int genLeft = grpGenTime ? grpGenTime->Left() + grpGenTime->Width() + 8 : 236;
   grpGenType->SetBounds(genLeft, grpGenTime ? grpGenTime->Top() : 41, 420 + 8 - genLeft,
