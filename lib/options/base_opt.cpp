@@ -31,6 +31,13 @@ TTabSheet* PageOf(TControl* control) {
   return nullptr;
 }
 
+// One line of the rule editor as its controls hold it.
+TRuleControls RuleLine(TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
+                       TNtSpinEdit* extra) {
+  return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
+                       extra->Text()};
+}
+
 }  // namespace
 
 TfrmBaseOpt::TfrmBaseOpt(TComponent* owner) : dialog::TfrmBaseGene(owner) {}
@@ -481,11 +488,6 @@ void TfrmBaseOpt::PreparePeriodicPage() {
         e->SetText("0");
       cbocondition->Items()->Clear();
       DateRules.clear();
-      auto line = [](TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                     TNtSpinEdit* extra) {
-        return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
-                             extra->Text()};
-      };
       // The framework's own date fields get no rule; they are skipped by name, because a
       // report appends its fields after them.
       auto framework = [](const std::string& name) {
@@ -505,14 +507,14 @@ void TfrmBaseOpt::PreparePeriodicPage() {
             rule.shape = "0";
             cbocondition->Items()->Add(panel->Caption());
             DateRules.push_back(RuleFromControls(
-                rule.Text(), line(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
-                line(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2)));
+                rule.Text(), RuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
+                RuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2)));
           } else if (dynamic_cast<TCustomEdit*>(c)) {
             for (int j = texts.Low(); j <= texts.High(); ++j) {
               if (!texts[j].IsArray() || texts[j].Array()[1].ToAnsi() != name) continue;
               rule.shape = "1";
               cbocondition->Items()->Add(texts[j].Array()[0].ToAnsi());
-              const TRuleControls single = line(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
+              const TRuleControls single = RuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
               DateRules.push_back(RuleFromControls(rule.Text(), single, single));
               break;
             }
@@ -805,17 +807,12 @@ void TfrmBaseOpt::StoreDateRule() {
   if (i < 0 || static_cast<size_t>(i) >= DateRules.size()) return;
   std::string& record = DateRules[static_cast<size_t>(i)];
   const bool range = util::GetField(record, kSep, 1) == "0";
-  auto line = [](TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                 TNtSpinEdit* extra) {
-    return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
-                         extra->Text()};
-  };
   if (range)
     record =
-        RuleFromControls(record, line(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
-                         line(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2));
+        RuleFromControls(record, RuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
+                         RuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2));
   else {
-    const TRuleControls single = line(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
+    const TRuleControls single = RuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
     record = RuleFromControls(record, single, single);
   }
   pnSp->SetVisible(range);
