@@ -55,6 +55,13 @@ void CopyFile(const fs::path& from, const fs::path& to, bool force) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+// Program files follow the build: copied when missing, forced, or built later than installed.
+void CopyLibrary(const fs::path& from, const fs::path& to, bool force) {
+  const bool newer = fs::exists(to) && fs::last_write_time(from) > fs::last_write_time(to);
+  CopyFile(from, to, force || newer);
+  if (force || newer) fs::last_write_time(to, fs::last_write_time(from));
+}
+
 // A zip archive holding one file under its own name.
 void ZipOne(const fs::path& file, const fs::path& archive) {
   int error = 0;
@@ -145,8 +152,9 @@ void Installation::Create(const InstallOptions& o) const {
             "[ProductVersion]\nVersion=9.0\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n\n"
             "[DBE Setting]\nMainAlias=Vantor\nMainDBType=SQLITE\nMainDBName=" +
                 StoreFile().string() +
-                "\nMainServerName=127.0.0.1\n\n[Server Information]\nServerPort=7211\n\n"
-                "[WorkDLLPath]\nS_PKG=S_PKG\n",
+                "\nMainServerName=127.0.0.1\n\n"
+                "[AppServer]\nListenAddress=127.0.0.1\nListenPort=7211\nInProcessRunner=1\n"
+                "RunnerInterval=2\nWebPort=8080\n\n[WorkDLLPath]\nS_PKG=S_PKG\n",
             force);
 
   step("language files and message catalogue");
@@ -203,15 +211,15 @@ void Installation::Create(const InstallOptions& o) const {
   step("work libraries");
   for (const char* name : kClientLibraries) {
     const fs::path built = FindBuilt(o.buildFolders, name);
-    if (!built.empty()) CopyFile(built, ClientLibraries() / name, force);
+    if (!built.empty()) CopyLibrary(built, ClientLibraries() / name, force);
   }
   for (const char* name : kServerLibraries) {
     const fs::path built = FindBuilt(o.buildFolders, name);
-    if (!built.empty()) CopyFile(built, ServerLibraries() / name, force);
+    if (!built.empty()) CopyLibrary(built, ServerLibraries() / name, force);
   }
   for (const auto& [className, library] : kClasses) {
     const fs::path built = FindBuilt(o.buildFolders, library);
-    if (!built.empty()) CopyFile(built, root_ / "bin" / library, force);
+    if (!built.empty()) CopyLibrary(built, root_ / "bin" / library, force);
   }
   fs::create_directories(ClientLibraries());
   fs::create_directories(ServerLibraries());
@@ -220,7 +228,9 @@ void Installation::Create(const InstallOptions& o) const {
   fs::create_directories(UpdateFolder());
   const fs::path serverLibrary = ServerLibraries() / "PXQR07S.so";
   const fs::path archive = UpdateFolder() / "pxqr07s.so.zip";
-  if (fs::exists(serverLibrary) && (force || !fs::exists(archive))) {
+  if (fs::exists(serverLibrary) &&
+      (force || !fs::exists(archive) ||
+       fs::last_write_time(archive) != fs::last_write_time(serverLibrary))) {
     ZipOne(serverLibrary, archive);
     // The archive is as new as the installed library: nothing to download until it changes.
     fs::last_write_time(archive, fs::last_write_time(serverLibrary));

@@ -5,7 +5,8 @@
 //                      HKEY_CLASSES_ROOT; the update switch Software\HRVT\Balcroft GoAhead)
 //   CorvaneC.ini       client profile: language, code pages, application server 127.0.0.1,
 //                      update source [AutoUpdate] Source = the update folder
-//   CorvaneS.ini       server profile: code pages, the store ([DBE Setting])
+//   CorvaneS.ini       server profile: code pages, the store ([DBE Setting]), the application
+//                      server's port, in-process job runner and web report site ([AppServer])
 //   MultiLanguage/     language files CHS, CHT, ENG
 //   Message/Messages.json   the message catalogue
 //   Data/erp.db        the SQLite store with the demo company
@@ -16,7 +17,7 @@
 //   Update/            newest versions of server libraries as zip archives (pxqr07s.so.zip)
 //   Help/              help pages by program prefix and topic
 //   Phrase.txt         common phrases
-//   Log/, Report/      logs and produced reports
+//   Log/, Reports/     logs and produced reports
 #pragma once
 
 #include <filesystem>
@@ -48,12 +49,12 @@ class Installation {
   fs::path ClientLibraries() const { return root_ / "C_PKG"; }
   fs::path ServerLibraries() const { return root_ / "S_PKG"; }
   fs::path UpdateFolder() const { return root_ / "Update"; }
-  fs::path ReportFolder() const { return root_ / "Report"; }
+  fs::path ReportFolder() const { return root_ / "Reports"; }
 
   // True when the folder holds an installation (its registry key).
   bool Exists() const;
-  // Makes the installation. What is there is kept unless options.force. std::runtime_error
-  // naming the step that failed.
+  // Makes the installation. Settings and data that are there are kept unless options.force;
+  // libraries are replaced by later builds. std::runtime_error naming the step that failed.
   void Create(const InstallOptions& options) const;
 
   // Points this process at the installation: the registry store (PXQ_REGISTRY_ROOT).

@@ -8,6 +8,9 @@
 #include "appserver/store/store.h"
 #include "host/host_setup.h"
 #include "host/variant_json.h"
+#include "lib/boundary/host_calls.h"
+#include "platform/automation/classes.h"
+#include "platform/os/codepage.h"
 
 namespace pxq::host {
 namespace {
@@ -18,14 +21,20 @@ std::set<std::string> JobIds(appserver::Store& store, const std::string& user) {
   return ids;
 }
 
-nlohmann::json JobStatus(appserver::Store& store, const std::string& job) {
-  const auto info = appserver::FindJob(store, job);
-  nlohmann::json status = {{"status", info ? info->status : std::string()},
-                           {"runs", info ? info->runs : 0},
-                           {"messages", nlohmann::json::array()},
-                           {"outputs", nlohmann::json::array()}};
-  for (const auto& m : appserver::JobMessages(store, job)) status["messages"].push_back(m.text);
-  for (const auto& o : appserver::JobOutputs(store, job)) status["outputs"].push_back(o.path);
+// JobStatus(job) of the application server: [status, runs, due, last run, finished,
+// [message, ...], [output path, ...]].
+nlohmann::json JobStatus(const Variant& server, const std::string& job) {
+  const Variant answer = Call(server, "JobStatus", {Variant(os::Utf8ToWide(job))});
+  const auto element = [&](int i) {
+    return answer.IsArray() && answer.Array().Contains(i) ? answer.Array()[i] : Variant();
+  };
+  nlohmann::json status = {{"status", DisplayText(element(0))},
+                           {"runs", VariantToJson(element(1))},
+                           {"messages", VariantToJson(element(5))},
+                           {"outputs", VariantToJson(element(6))}};
+  for (const char* list : {"messages", "outputs"}) {
+    if (!status[list].is_array()) status[list] = nlohmann::json::array();
+  }
   return status;
 }
 
@@ -74,12 +83,14 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
   UnattendedResult result;
   result.status = session.ResultCode() == 1 || !job.empty() ? kExitOk : kExitFailure;
   if (options.wait && !job.empty()) {
+    // The application server in this process runs due jobs while one of its objects lives.
+    const Variant server(CreateOleObject(boundary::host::kAppServerClass));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.waitSeconds);
-    nlohmann::json status = JobStatus(*store, job);
+    nlohmann::json status = JobStatus(server, job);
     while (!Finished(status["status"]) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      status = JobStatus(*store, job);
+      status = JobStatus(server, job);
     }
     if (!Finished(status["status"])) {
       status["timeout"] = true;
