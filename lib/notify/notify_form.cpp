@@ -113,7 +113,6 @@ void TfrmNotify::DoCreate() {
   BitBtn2 = dynamic_cast<TBitBtn*>(FindComponent("BitBtn2"));
   me04 = dynamic_cast<TMemo*>(FindComponent("me04"));
   me01 = dynamic_cast<TMemo*>(FindComponent("me01"));
-  // The headers in the system's texts until the form is shown in the interface's language.
   for (int col = 0; col < kRecipientColumns; ++col) {
     grReceive->SetColWidths(col, kColumnWidths[col]);
     grReceive->SetCells(col, 0, os::Ansi(kColumnTitles[col]));
@@ -130,13 +129,21 @@ void TfrmNotify::DoCreate() {
 
 void TfrmNotify::DoShow() {
   dialog::TNTForm::DoShow();
-  ConvertOnce();
-  // Localised headers are display texts already, so they are set after the conversion.
+  // The localised headers and hint are system texts like the rest of the form; the conversion
+  // takes them to the interface with it.
   for (int col = 0; col < kRecipientColumns; ++col) {
     grReceive->SetCells(col, 0,
-                        GetLangMessage("TfrmNotify", "Cells" + std::to_string(col) + "0", true,
+                        GetLangMessage("TfrmNotify", "Cells" + std::to_string(col) + "0", false,
                                        os::Ansi(kColumnTitles[col])));
   }
+  if (me04->Lines()->Count() > 0) grReceive->SetColHint(kColCode, me04->Lines()->Strings(0));
+  // The type list in the translated lines; loaded rows keep their types.
+  PrepareTypeList();
+  for (int row = 1; row < grReceive->RowCount(); ++row) {
+    const std::string type = grReceive->Cells(kColType, row);
+    if (!type.empty()) grReceive->SetCells(kColType, row, TypeLine(type[0]));
+  }
+  ConvertOnce();
 }
 
 void TfrmNotify::PrepareTypeList() {

@@ -26,6 +26,7 @@ TfrmNTDialog::TfrmNTDialog(TComponent* owner) : dialog::TNTForm(owner) {}
 
 void TfrmNTDialog::DoShow() {
   dialog::TNTForm::DoShow();
+  ShowTexts();
   ConvertOnce();
 }
 

@@ -27,8 +27,10 @@ class TfrmNTDialog : public dialog::TNTForm {
   virtual void OnF4Key(vcl::Word key, vcl::TControl* control);
 
  protected:
-  // Translates the form, then converts it for the interface.
+  // Translates the form, sets the texts of ShowTexts, then converts it for the interface.
   void DoShow() override;
+  // Texts a descendant sets from its language file before the form is converted.
+  virtual void ShowTexts() {}
   void WndProc(vcl::TMessage& msg) override;
   void FormKeyDown(vcl::TObject* sender, vcl::Word& key, vcl::TShiftState shift);
 

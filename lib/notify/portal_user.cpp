@@ -71,12 +71,11 @@ void TfrmPortalUser::DoCreate() {
   TfrmNTDialog::DoCreate();
 }
 
-void TfrmPortalUser::DoShow() {
-  TfrmNTDialog::DoShow();
-  // Localised headers are display texts already, so they are set after the conversion.
+void TfrmPortalUser::ShowTexts() {
+  // System texts like the rest of the form; the conversion takes them to the interface.
   for (int col = 0; col < 2; ++col) {
     grUser->SetCells(col, 0,
-                     GetLangMessage("TfrmPortalUser", "Cells" + std::to_string(col) + "0", true,
+                     GetLangMessage("TfrmPortalUser", "Cells" + std::to_string(col) + "0", false,
                                     os::Ansi(kTitles[col])));
   }
 }

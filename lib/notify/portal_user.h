@@ -27,7 +27,7 @@ class TfrmPortalUser : public TfrmNTDialog {
 
  protected:
   void DoCreate() override;
-  void DoShow() override;
+  void ShowTexts() override;
   void DoClose(vcl::TCloseAction& action) override;
 
  private:
