@@ -318,20 +318,17 @@ TEST_F(ControllerProtocol, HostMayDeleteOrReinitialiseFromNotification304) {
   EXPECT_EQ(c->GetVisible(), -1);
 }
 
-TEST(ReportLibrary, ExportsTheControllerAndReportsAMissingDialogClass) {
-  // PXQR07C.so registers no dialog class until the report dialog is part of it.
+TEST(ReportLibrary, ExportsTheControllerThatCreatesThePurchasePlanDialog) {
   TestHost host(PXQ_PLUGIN_FILE);
   ASSERT_TRUE(host.Loaded()) << host.LoadError();
   auto c = host.NewController();
-  try {
-    c->Initialize(HostParams());
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "NTQ DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
-  }
+  // Without an installation the dialog cannot reach its server, but it exists.
+  EXPECT_NO_THROW(c->Initialize(HostParams()));
+  EXPECT_FALSE(c->IsEmpty());
+  EXPECT_EQ(c->GetVersion(), u"890925-1.4.1.0");
+  EXPECT_EQ(host.log, Log{"notify 256"});
+  c->CloseDialog();
   EXPECT_TRUE(c->IsEmpty());
-  EXPECT_EQ(c->ShowModal(), Variant(2));
-  EXPECT_EQ(host.log, Log{});
 }
 
 }  // namespace

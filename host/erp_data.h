@@ -15,11 +15,11 @@ namespace pxq::host {
 class ErpData {
  public:
   virtual ~ErpData() = default;
-  // The rows answered by a register query (table code, query key, parameters) for a company
-  // data source: a 0-based array of rows, each a 0-based array of column values; an empty
-  // array when nothing matches.
+  // The rows answered by a register query (table code, query key, parameters) of a company: a
+  // 0-based array of rows, each a 0-based array of column values; an empty array when nothing
+  // matches.
   virtual Variant Query(const Variant& table, const Variant& key, const Variant& parameters,
-                        const Variant& dataSource) = 0;
+                        const Variant& company) = 0;
   // The company's system settings as (name, value) pairs.
   virtual std::vector<std::pair<Variant, Variant>> Settings(const Variant& company) = 0;
   // The rows of one read-only SELECT (same form as Query); refuses anything else.

@@ -157,7 +157,9 @@ std::string THostApp::FileDescription(const std::string& fileName) const {
   const auto folder = context_->installFolder / "Update";
   auto archive = os::FindEntryIgnoringCase(folder, name + ".zip");
   if (!archive) return std::string();
-  return "<File><Name>" + name + "</Name><Path>" + (folder / name).string() + "</Path><Modify>" +
+  // The path is relative to the update source (the update folder): the download library
+  // fetches the folder part of it + the local file's name + ".zip".
+  return "<File><Name>" + name + "</Name><Path>\\" + name + "</Path><Modify>" +
          FileStamp(*archive) + "</Modify></File>";
 }
 
@@ -166,7 +168,9 @@ std::string THostApp::FileDescription(const std::string& fileName) const {
 Variant TComCounter::Invoke(std::string_view name, Args& args) {
   if (!context_->data) throw AutomationError(std::string(name) + ": no data source");
   if (SameName(name, "GetSysInfo")) {
-    const auto settings = context_->data->Settings(Arg(args, 0, name));
+    const Variant& company = Arg(args, 0, name);
+    if (!DisplayText(company).empty()) context_->company = DisplayText(company);
+    const auto settings = context_->data->Settings(company);
     if (settings.empty()) return Variant();
     VarArray table(0, 1, 0, static_cast<int>(settings.size()) - 1);
     for (size_t i = 0; i < settings.size(); ++i) {
@@ -213,7 +217,8 @@ Variant TComValidator::Invoke(std::string_view name, Args& args) {
   }
   if (args.size() < 5) throw AutomationError(std::string(name) + ": five arguments expected");
   if (!context_->data) throw AutomationError(std::string(name) + ": no data source");
-  Variant rows = context_->data->Query(args[0], args[1], args[3], args[2]);
+  const Variant company = context_->company.empty() ? args[2] : Variant(Wide(context_->company));
+  Variant rows = context_->data->Query(args[0], args[1], args[3], company);
   const std::vector<Variant> list = RowsOf(rows);
   if (list.empty()) {
     args[4] = Variant();
@@ -236,8 +241,9 @@ Variant TComF2Window::F2GetData(const Variant& request) {
   if (!context_->data) throw AutomationError("F2GetData: no data source");
   const Variant table = Element(request, 0);
   const bool multiple = Element(request, 3).IsBlank() ? false : Element(request, 3).ToBool();
-  Variant rows =
-      context_->data->Query(table, Element(request, 1), Element(request, 2), Element(request, 6));
+  Variant company = Element(request, 5);
+  if (DisplayText(company).empty()) company = Element(request, 6);
+  Variant rows = context_->data->Query(table, Element(request, 1), Element(request, 2), company);
   const std::vector<Variant> list = RowsOf(rows);
 
   LookupRequest lookup;

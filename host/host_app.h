@@ -45,6 +45,9 @@ struct HostContext {
   std::filesystem::path installFolder;
   // Opens a document (a help page) for the user; false when it could not be opened.
   std::function<bool(const std::string&)> openDocument;
+  // The company of the session: given by the host, else the last one whose settings were
+  // read. Register queries are limited to it (the data-source code stands in without one).
+  std::string company;
   std::int32_t versionType = 9;
   std::int32_t productId = 3;
   // Every catalogue lookup, in order: what the plug-in raised.

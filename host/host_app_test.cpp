@@ -187,8 +187,7 @@ TEST(HostApp, FileListDescribesTheLibraryInTheUpdateFolder) {
   std::ofstream(f.dir / "Update" / "pxqr07s.so.zip") << "zip";
   const std::string description =
       DisplayText(calls::GetFileList(f.hostApp, Variant(u"pxqr07s.so")));
-  EXPECT_NE(description.find("<Path>" + (f.dir / "Update" / "pxqr07s.so").string() + "</Path>"),
-            std::string::npos);
+  EXPECT_NE(description.find("<Path>\\pxqr07s.so</Path>"), std::string::npos) << description;
   EXPECT_TRUE(std::regex_search(description, std::regex("<Modify>\\d{4}-\\d\\d-\\d\\d "
                                                         "\\d\\d:\\d\\d:\\d\\d</Modify>")))
       << description;

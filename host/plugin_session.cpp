@@ -55,7 +55,9 @@ PluginSession::PluginSession(const std::string& pluginFile, std::shared_ptr<Host
   };
 }
 
-PluginSession::~PluginSession() {
+PluginSession::~PluginSession() { Close(); }
+
+void PluginSession::Close() {
   if (!controller_) return;
   try {
     controller_.reset();

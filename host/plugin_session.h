@@ -46,6 +46,10 @@ class PluginSession {
   // Hands a condition set to the dialog: ApplyConditions([empty, X]); 0 or -1.
   int ApplyConditions(const Variant& conditionSet);
 
+  // Destroys the controller now (closing a dialog that is still open); the outcome stays
+  // readable. Nothing is reached through the session afterwards but its outcome.
+  void Close();
+
   bool DialogClosed() const { return closed_; }
   std::int32_t ResultCode() const { return resultCode_; }
   const Variant& ResultData() const { return resultData_; }

@@ -10,7 +10,35 @@ std::string InText(const Variant& value, int codePage) {
   return Text(value);
 }
 
-Variant OutText(const std::string& utf8) { return Variant(os::Utf8ToWide(utf8)); }
+// Answers carry many short texts (a scheme list is tens of thousands), so well-formed UTF-8 is
+// decoded here directly; anything else goes through the platform's converter, which replaces
+// what it cannot read.
+Variant OutText(const std::string& utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      out += static_cast<char16_t>(c);
+      ++p;
+      continue;
+    }
+    const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
+    if (n < 0 || n == 3 || end - p <= n) return Variant(os::Utf8ToWide(utf8));
+    unsigned code = c & (0x3F >> n);
+    for (int i = 1; i <= n; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return Variant(os::Utf8ToWide(utf8));
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    if ((n == 2 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))))
+      return Variant(os::Utf8ToWide(utf8));
+    out += static_cast<char16_t>(code);
+    p += n + 1;
+  }
+  return Variant(std::move(out));
+}
 
 Variant Element(const Variant& array, int index) {
   if (!array.IsArray() || array.Array().DimCount() != 1 || !array.Array().Contains(index))

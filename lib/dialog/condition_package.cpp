@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "lib/dialog/base_gene.h"
+#include "lib/dialog/clock.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text.h"
@@ -12,18 +13,6 @@ namespace pxq::dialog {
 using namespace vcl;
 
 namespace {
-
-// The current date and time as an automation date.
-Variant Now() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const double day =
-      static_cast<double>(util::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-  const double time = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
-  return Variant::Date(day + time);
-}
 
 // An entry that no hook filled (an empty text is a value: an empty print date).
 bool IsEmptyEntry(const Variant& v) { return v.IsEmpty(); }
@@ -80,7 +69,7 @@ bool TfrmBaseGene::FillEnvironment(VarArray& environment, int count) {
                             Variant(companyCode_),
                             Variant(userCode_),
                             Variant(dataSourceCode_),
-                            Now(),
+                            NowValue(),
                             Variant(serverClassName_),
                             Variant(os::UpperAscii(JobKind))};
   for (int i = 1; i <= 9 && i <= count && environment.Contains(i); ++i)

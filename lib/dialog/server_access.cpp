@@ -8,6 +8,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/config/corvane_ini.h"
 #include "lib/dialog/base_gene.h"
+#include "lib/dialog/clock.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
 #include "platform/automation/classes.h"
@@ -23,13 +24,6 @@ namespace {
 
 // An answer that should be an automation object; anything else counts as none.
 Variant ObjectOrEmpty(const Variant& answer) { return answer.IsObject() ? answer : Variant(); }
-
-std::string Today() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return util::DateToText(util::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-}
 
 }  // namespace
 
@@ -208,7 +202,7 @@ std::string TfrmBaseGene::PickDate(const std::string& text, bool yearMonth) {
   const int displayType = util::StrToIntDef(GetSetting("Sys001"), 1);
   std::string separator = GetSetting("Sys002");
   if (separator.empty()) separator = "/";
-  const std::string start = text.size() == 8 ? text : Today();
+  const std::string start = text.size() == 8 ? text : TodayText();
   std::string answer;
   try {
     answer =

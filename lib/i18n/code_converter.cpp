@@ -6,6 +6,7 @@
 #include "lib/i18n/component_kinds.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/align_grid.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/listview.h"
 #include "platform/vcl/menus.h"
@@ -260,6 +261,23 @@ void TCodeConverter::ConvertByKind(vcl::TComponent* c) const {
       if (!node) break;
       ConvertStrProp(node, "Text", d);
     }
+  } else if (auto* grid = dynamic_cast<vcl::TStringAlignGrid*>(c)) {
+    // Cells and cell hints, column hints and pick lists; its column fonts like any font.
+    for (int row = 0; row < grid->RowCount(); ++row) {
+      for (int col = 0; col < grid->ColCount(); ++col) {
+        const std::string text = grid->Cells(col, row);
+        if (!text.empty()) grid->SetCells(col, row, Convert(d, text));
+      }
+    }
+    grid->ForEachCellHint([&](int, int, std::string& hint) { hint = Convert(d, hint); });
+    for (int col = 0; col < grid->ColCount(); ++col) {
+      if (const std::string hint = grid->ColHint(col); !hint.empty()) {
+        grid->SetColHint(col, Convert(d, hint));
+      }
+    }
+    grid->ForEachPickList(
+        [&](int, vcl::TStrings& list) { list.SetText(Convert(d, list.Text())); });
+    grid->ForEachColFont([&](int, vcl::TFont& font) { ApplyFont(uiConvertMode_, &font); });
   } else if (auto* grid = dynamic_cast<vcl::TStringGrid*>(c)) {
     for (int row = 0; row < grid->RowCount(); ++row) {
       for (int col = 0; col < grid->ColCount(); ++col) {

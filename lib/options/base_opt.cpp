@@ -5,9 +5,9 @@
 
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
+#include "lib/util/strings.h"
 #include "platform/automation/automation.h"
 #include "platform/os/codepage.h"
-#include "lib/util/strings.h"
 #include "platform/os/text.h"
 
 namespace pxq::options {
@@ -29,6 +29,13 @@ TTabSheet* PageOf(TControl* control) {
   for (TControl* c = control; c; c = c->Parent())
     if (auto* page = dynamic_cast<TTabSheet*>(c)) return page;
   return nullptr;
+}
+
+// One line of the rule editor as its controls hold it.
+TRuleControls RuleLine(TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
+                       TNtSpinEdit* extra) {
+  return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
+                       extra->Text()};
 }
 
 }  // namespace
@@ -187,7 +194,8 @@ bool TfrmBaseOpt::InitFromHost(const Variant& params) {
   if (result) {
     try {
       if (edDate) edDate->SetText("");
-      LoadUserRights();
+      // A dialog of another program closes without reaching the server.
+      if (!ServerObject.IsBlank()) LoadUserRights();
       if (!RunningAsLibrary()) SetVisible(true);
       if (tsPeriodOption) tsPeriodOption->SetTabVisible(Periodic());
       PeriodicPrepared = false;
@@ -202,7 +210,9 @@ bool TfrmBaseOpt::InitFromHost(const Variant& params) {
 }
 
 void TfrmBaseOpt::LoadUserRights() {
-  const Variant answer = Call(ServerObject, "GetPower", {Variant(VarArray::Of({DataSourceCode(), UserCode(), ProgramCode(), ""}))});
+  const Variant answer =
+      Call(ServerObject, "GetPower",
+           {Variant(VarArray::Of({DataSourceCode(), UserCode(), ProgramCode(), ""}))});
   RightsAnswer = ReadRightsAnswer(answer);
   Rights.BaseLimited = RightsAnswer.BaseLimited;
   Rights.AmountsAllowed = RightsAnswer.AmountsAllowed;
@@ -444,7 +454,7 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
       PreparePeriodicPage();
       pgOption->SetActivePage(tsPeriodOption);
       if (Width() < 720) SetWidth(720);
-      if (Height() < 540) SetHeight(540);
+      if (Height() < 590) SetHeight(590);
       grpGenTime->SetEnabled(false);
       rdoExceptTime->SetChecked(true);
       pnlTime->SetEnabled(true);
@@ -478,15 +488,17 @@ void TfrmBaseOpt::PreparePeriodicPage() {
         e->SetText("0");
       cbocondition->Items()->Clear();
       DateRules.clear();
-      auto line = [](TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                     TNtSpinEdit* extra) {
-        return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
-                             extra->Text()};
+      // The framework's own date fields get no rule; they are skipped by name, because a
+      // report appends its fields after them.
+      auto framework = [](const std::string& name) {
+        return name == "edDate" || name == "meStartDate" || name == "meEndDate" ||
+               name == "edPrintDate";
       };
-      auto addFields = [&](const std::string& list, int skip, const char* kind) {
-        const int n = util::CountFields(list, ",") - skip;
+      auto addFields = [&](const std::string& list, const char* kind) {
+        const int n = util::CountFields(list, ",");
         for (int k = 1; k <= n; ++k) {
           const std::string name = Trim(util::GetField(list, ",", k));
+          if (name.empty() || framework(name)) continue;
           TComponent* c = FindComponent(name);
           util::DateRule rule;
           rule.component = name;
@@ -495,24 +507,24 @@ void TfrmBaseOpt::PreparePeriodicPage() {
             rule.shape = "0";
             cbocondition->Items()->Add(panel->Caption());
             DateRules.push_back(RuleFromControls(
-                rule.Text(), line(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
-                line(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2)));
+                rule.Text(), RuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
+                RuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2)));
           } else if (dynamic_cast<TCustomEdit*>(c)) {
             for (int j = texts.Low(); j <= texts.High(); ++j) {
               if (!texts[j].IsArray() || texts[j].Array()[1].ToAnsi() != name) continue;
               rule.shape = "1";
               cbocondition->Items()->Add(texts[j].Array()[0].ToAnsi());
-              const TRuleControls single = line(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
+              const TRuleControls single = RuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
               DateRules.push_back(RuleFromControls(rule.Text(), single, single));
               break;
             }
           }
         }
       };
-      addFields(DateFields(), 4, "D");
+      addFields(DateFields(), "D");
       cboDay_B1->SetItemIndex(1);
       cboDay1->SetItemIndex(1);
-      addFields(MonthFields(), 0, "M");
+      addFields(MonthFields(), "M");
       cboDay_B1->SetItemIndex(0);
       cboDay1->SetItemIndex(0);
       if (cbocondition->Items()->Count() == 0) {
@@ -795,17 +807,12 @@ void TfrmBaseOpt::StoreDateRule() {
   if (i < 0 || static_cast<size_t>(i) >= DateRules.size()) return;
   std::string& record = DateRules[static_cast<size_t>(i)];
   const bool range = util::GetField(record, kSep, 1) == "0";
-  auto line = [](TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                 TNtSpinEdit* extra) {
-    return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
-                         extra->Text()};
-  };
   if (range)
     record =
-        RuleFromControls(record, line(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
-                         line(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2));
+        RuleFromControls(record, RuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2),
+                         RuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2));
   else {
-    const TRuleControls single = line(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
+    const TRuleControls single = RuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2);
     record = RuleFromControls(record, single, single);
   }
   pnSp->SetVisible(range);

@@ -458,10 +458,12 @@ inherited frmBaseOpt: TfrmBaseOpt
           Left = 64
           Top = 14
           Width = 85
+          Hint = '[F2]日期快手'
           TabOrder = 0
           OnChange = ScheduleChange
         end
         object btnStartDate: TF2Button
+          Hint = '日期快手'
           GlyphIndex = 9
           F2Control = meStartDate
         end
@@ -507,11 +509,13 @@ inherited frmBaseOpt: TfrmBaseOpt
           Left = 80
           Top = 64
           Width = 85
+          Hint = '[F2]日期快手'
           TabOrder = 2
           OnChange = meEndDateChange
           OnExit = meEndDateExit
         end
         object btnEndDate: TF2Button
+          Hint = '日期快手'
           GlyphIndex = 9
           F2Control = meEndDate
         end
@@ -738,14 +742,14 @@ inherited frmBaseOpt: TfrmBaseOpt
         Left = 8
         Top = 330
         Width = 520
-        Height = 120
+        Height = 162
         Caption = '预计运行'
         TabOrder = 5
         object lvRunPreview: TListView
           Left = 8
           Top = 18
           Width = 504
-          Height = 94
+          Height = 136
           ReadOnly = True
           ViewStyle = vsReport
           Columns = <

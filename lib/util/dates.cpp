@@ -15,7 +15,7 @@ constexpr int64_t kMinDays = -693593;
 constexpr int64_t kMaxDays = 2958465;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil calendar algorithm).
-int64_t DaysFromCivil(int64_t y, int m, int d) {
+constexpr int64_t DaysFromCivil(int64_t y, int m, int d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const int64_t yoe = y - era * 400;
@@ -36,8 +36,9 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-// 1899-12-30, day 0 of the date values.
-const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
+// 1899-12-30, day 0 of the date values; a constant, so that dates computed while other units
+// initialise their own constants are right.
+constexpr int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 
 // The whole days of a date value; nullopt outside 0001-01-01..9999-12-31 or for NaN.
 bool WholeDays(DateDays date, int64_t& days) {

@@ -18,6 +18,7 @@ namespace pxq::qt {
 void RegisterTextPeers();
 void RegisterButtonPeers();
 void RegisterListPeers();
+void RegisterAlignGridPeers();
 
 namespace {
 
@@ -273,6 +274,7 @@ void RegisterStandardPeers() {
     RegisterTextPeers();
     RegisterButtonPeers();
     RegisterListPeers();
+    RegisterAlignGridPeers();
     return true;
   }();
   (void)registered;

@@ -1,4 +1,5 @@
 // The classes of the library that descriptions can create by name.
+#include "platform/vcl/align_grid.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/form.h"
@@ -29,6 +30,7 @@ void RegisterStandardClasses() {
                      &TListView::StaticClass(),    &TToolBar::StaticClass(),
                      &TToolButton::StaticClass(),  &TSpinEdit::StaticClass(),
                      &TStringGrid::StaticClass()});
+    RegisterClasses({&TStringAlignGrid::StaticClass()});
     return true;
   }();
   (void)done;

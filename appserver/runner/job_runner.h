@@ -1,0 +1,70 @@
+// The job runner: runs the registered jobs that are due, through the program's server-side
+// report library, one at a time, in order: jobs "at once" first, then by due time and job text.
+//
+// A job is claimed in a short transaction (status R, CLAIMED_BY the runner, rows others are
+// claiming skipped), run outside any transaction, and finished in one transaction that writes
+// its messages, output files and new status together, so a runner killed at any point leaves a
+// job either waiting or claimed, never half-finished. A claimed job whose runner is gone (a
+// process of this computer that no longer exists, or a claim older than the lease) is queued
+// again by the next runner, with a message saying so.
+//
+// A periodic job's date conditions are moved for each run date with ApplyDateRules; after the
+// run the next run date comes from NextRunDate (missed runs are skipped), until its range ends.
+// A failed run records its messages and does not stop the runner.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "appserver/service/stamp.h"
+#include "appserver/store/store.h"
+
+namespace pxq::appserver {
+
+// Runs a program's report with the 12-element argument array; `messages` receives the run's
+// messages (UTF-8) whether it succeeded or not.
+struct ReportOutcome {
+  bool ok = false;
+  std::string messages;
+};
+using ReportFunction =
+    std::function<ReportOutcome(const std::string& program, const Variant& args)>;
+
+// Loads "<folder><PROGRAM>S.so" from the first work-library folder that has it, calls its
+// GetSvrController and the controller's run and message operations, and unloads it.
+ReportFunction LibraryReport(std::vector<std::string> workFolders);
+
+struct RunnerOptions {
+  std::string runnerId;                 // "<computer>:<process id>" by default
+  std::string displayCodePage = "936";  // argument 11
+  int productId = 0;                    // argument 9
+  Clock clock = NowStamp;
+  int leaseSeconds = 6 * 3600;        // a claim older than this is taken as abandoned
+  std::filesystem::path reportsRoot;  // where the library writes report files (outputs)
+};
+
+class JobRunner {
+ public:
+  JobRunner(Store& store, ReportFunction report, RunnerOptions options = {});
+
+  // Runs every job due now, each once; answers how many ran.
+  int RunDue();
+  // Claims and runs the next due job; false when none is due.
+  bool RunNext();
+  // Queues again the jobs whose runner is gone; answers how many.
+  int RecoverAbandoned();
+
+ private:
+  void Run(const std::string& job);
+
+  Store& store_;
+  ReportFunction report_;
+  RunnerOptions options_;
+};
+
+// The run date after `date` ("YYYYMMDD") for a cycle pattern of kind 0 to 2; empty when none.
+std::string NextCycleDate(const std::string& date, const Variant& pattern);
+
+}  // namespace pxq::appserver

@@ -1,0 +1,174 @@
+#include "appserver/runner/job_runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "appserver/service/jobs.h"
+#include "appserver/service/texts.h"
+#include "appserver/testing/packages.h"
+#include "appserver/testing/test_stores.h"
+#include "lib/report/server_controller.h"
+#include "platform/os/sysinfo.h"
+#include "testing/testing.h"
+
+namespace pxq::appserver {
+namespace {
+
+class JobRunnerTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  bool Open() {
+    std::string skip;
+    auto config = testing::FreshStore(GetParam(), dir_.path(), skip);
+    if (!config) {
+      skip_ = skip;
+      return false;
+    }
+    store_ = OpenStore(*config);
+    options_.clock = [this] { return now_; };
+    options_.runnerId = "test:1";
+    return true;
+  }
+  std::string Register(const testing::PackageSpec& spec) {
+    return RegisterJob(*store_, testing::MakePackage(spec), JobOrigin::Request, "", now_, 936);
+  }
+  // A report that records its calls and fails for the user "BAD".
+  ReportFunction Recorder() {
+    return [this](const std::string& program, const Variant& args) -> ReportOutcome {
+      calls_.push_back(args);
+      EXPECT_EQ(program, "PXQR07");
+      if (Text(args.Array()[report::kArgUser]) == "BAD") return {false, "no such user"};
+      return {true, "produced"};
+    };
+  }
+  std::string Status(const std::string& job) { return FindJob(*store_, job)->status; }
+
+  pxq::testing::TempDir dir_;
+  std::string skip_, now_ = "20240501080000";
+  std::unique_ptr<Store> store_;
+  RunnerOptions options_;
+  std::vector<Variant> calls_;
+};
+
+#define OPEN_OR_SKIP()       \
+  do {                       \
+    if (!Open()) {           \
+      GTEST_SKIP() << skip_; \
+    }                        \
+  } while (false)
+
+TEST_P(JobRunnerTest, RunsQueuedAtOnceAndTimedJobsInOrderAndSurvivesFailures) {
+  OPEN_OR_SKIP();
+  testing::PackageSpec spec;
+  const std::string queued = Register(spec);
+  spec.user = "BAD";
+  const std::string failing = Register(spec);
+  spec.user = "U01";
+  spec.mode = 1;
+  const std::string atOnce = Register(spec);
+  spec.mode = 2;
+  spec.time = Variant(u"20240502 070000");
+  const std::string timed = Register(spec);
+
+  JobRunner runner(*store_, Recorder(), options_);
+  EXPECT_EQ(runner.RunDue(), 3);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[0].Array()[report::kArgJobText], OutText(atOnce));
+  EXPECT_EQ(calls_[1].Array()[report::kArgJobText], OutText(queued));
+  const VarArray& args = calls_[1].Array();
+  EXPECT_EQ(args.Length(), report::kSvrArgCount);
+  EXPECT_EQ(args[report::kArgReportNo], OutText(queued.substr(0, 8) + "0001"));
+  EXPECT_EQ(args[report::kArgJobKind], Variant(u"R"));
+  EXPECT_EQ(args[report::kArgExtName], Variant("A"));
+  EXPECT_EQ(args[report::kArgOptionInfo], testing::MakePackage(spec).Array()[2]);
+  EXPECT_EQ(Status(queued), "D");
+  EXPECT_EQ(Status(failing), "F");
+  EXPECT_EQ(JobMessages(*store_, failing).at(0).text, "no such user");
+  EXPECT_EQ(Status(timed), "W");
+
+  now_ = "20240502070000";
+  EXPECT_EQ(runner.RunDue(), 1);
+  EXPECT_EQ(Status(timed), "D");
+  EXPECT_EQ(runner.RunDue(), 0);
+}
+
+TEST_P(JobRunnerTest, PeriodicJobMovesItsDatesEachDayUntilItsRangeEnds) {
+  OPEN_OR_SKIP();
+  testing::PackageSpec spec;
+  spec.periodic = true;
+  spec.time = Variant(u"20240501 060500");
+  spec.pattern = Variant(VarArray::Of({Variant(0), Variant("1")}));
+  spec.range = Variant(VarArray::Of({Variant("20240501"), Variant(1), Variant("3")}));
+  // Begin: the run date; end: a week after it.
+  std::string rule;
+  for (const char* f : {"0", "sp06", "Y", "0", "0", "0", "0", "Y", "0", "0", "0", "7", "D"})
+    rule += (rule.empty() ? "" : "\x03") + std::string(f);
+  spec.rule = rule;
+  const std::string job = Register(spec);
+  JobRunner runner(*store_, Recorder(), options_);
+  const char* days[] = {"20240501", "20240502", "20240503", "20240504"};
+  const char* weekLater[] = {"20240508", "20240509", "20240510"};
+  for (int d = 0; d < 4; ++d) {
+    now_ = std::string(days[d]) + "070000";
+    runner.RunDue();
+  }
+  ASSERT_EQ(calls_.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Variant& range = calls_[i].Array()[report::kArgOptionInfo].Array()[1];
+    EXPECT_EQ(Text(range.Array()[1]), days[i]);
+    EXPECT_EQ(Text(range.Array()[2]), weekLater[i]);
+  }
+  const auto info = FindJob(*store_, job);
+  EXPECT_EQ(info->runs, 3);
+  EXPECT_EQ(info->status, "D");
+}
+
+TEST_P(JobRunnerTest, AJobOfAKilledRunnerIsQueuedAgainAndRunOnce) {
+  OPEN_OR_SKIP();
+  const std::string job = Register({});
+  // A runner process that claimed the job and was killed before finishing it.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  store_->Execute(
+      "UPDATE JOBS SET STATUS = 'R', CLAIMED_BY = ?, CLAIMED_AT = ? WHERE JOB_ID = ?",
+      {Variant(os::ComputerName() + ":" + std::to_string(child)), Variant(now_), Variant(job)});
+  // A claim of a live runner stays untouched.
+  const std::string busy = Register({});
+  store_->Execute("UPDATE JOBS SET STATUS = 'R', CLAIMED_BY = ?, CLAIMED_AT = ? WHERE JOB_ID = ?",
+                  {Variant(os::ComputerName() + ":" + std::to_string(getppid())), Variant(now_),
+                   Variant(busy)});
+  JobRunner runner(*store_, Recorder(), options_);
+  EXPECT_EQ(runner.RunDue(), 1);
+  EXPECT_EQ(Status(job), "D");
+  EXPECT_EQ(Status(busy), "R");
+  EXPECT_NE(JobMessages(*store_, job).at(0).text.find("interrupted"), std::string::npos);
+  EXPECT_EQ(runner.RunDue(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JobRunnerTest, ::testing::ValuesIn(testing::kEngines),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(NextCycleDateTest, FollowsEachPattern) {
+  auto a = [](std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); };
+  struct Case {
+    const char* from;
+    Variant pattern;
+    const char* next;
+  } cases[] = {
+      {"20240501", a({Variant(0), Variant("2")}), "20240503"},
+      {"20240501", a({Variant(1), a({Variant("2"), Variant(3)})}), "20240515"},  // Wed, 2 weeks
+      {"20240131", a({Variant(2), a({Variant(0), Variant("1"), Variant("31")})}), "20240229"},
+      {"20240229", a({Variant(2), a({Variant(0), Variant("1"), Variant("31")})}), "20240331"},
+      {"20240329", a({Variant(2), a({Variant(1), Variant("1"), Variant(4), Variant(5)})}),
+       "20240426"},  // last Friday
+      {"20240105", a({Variant(2), a({Variant(1), Variant("2"), Variant(0), Variant(5)})}),
+       "20240301"},  // first Friday every two months
+      {"20240501", a({Variant(3), Variant(1.5)}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NextCycleDate(c.from, c.pattern), c.next) << c.from;
+}
+
+}  // namespace
+}  // namespace pxq::appserver

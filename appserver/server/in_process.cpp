@@ -1,0 +1,104 @@
+#include "appserver/server/in_process.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "appserver/runner/job_runner.h"
+#include "appserver/server/settings.h"
+#include "appserver/service/report_counter.h"
+#include "platform/automation/classes.h"
+
+namespace pxq::appserver {
+
+namespace {
+
+// The runner thread of this process, stopped when the process ends.
+class BackgroundRunner {
+ public:
+  explicit BackgroundRunner(const ServerSettings& s) {
+    thread_ = std::thread([this, s] {
+      std::unique_lock lock(mutex_);
+      while (!stop_) {
+        lock.unlock();
+        try {
+          auto store = OpenStore(s.store);
+          RunnerOptions options;
+          options.displayCodePage = s.displayCodePage;
+          options.leaseSeconds = s.jobLeaseSeconds;
+          options.reportsRoot = s.reportsRoot;
+          JobRunner(*store, LibraryReport(s.workFolders), options).RunDue();
+        } catch (const std::exception&) {
+          // The next pass tries again; the jobs keep their state.
+        }
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::seconds(s.runnerInterval), [this] { return stop_; });
+      }
+    });
+  }
+  ~BackgroundRunner() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+std::shared_ptr<const ServerContext> Context() {
+  static std::mutex mutex;
+  static std::shared_ptr<const ServerContext> context;
+  static std::unique_ptr<BackgroundRunner> runner;
+  std::lock_guard lock(mutex);
+  if (!context) {
+    const ServerSettings s = ReadServerSettings();
+    OpenStore(s.store);  // a store that cannot be opened fails the creation, with its reason
+    auto c = std::make_shared<ServerContext>();
+    c->openStore = MakeStoreFactory(s.store);
+    c->codePage = s.dbCodePage;
+    context = c;
+    if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
+  }
+  return context;
+}
+
+}  // namespace
+
+AutoRef CreateInProcessServer() {
+  try {
+    return std::make_shared<TdmReportCounter>(Context());
+  } catch (const std::exception& e) {
+    throw AutomationError(std::string(kReportCounterClass) + ": " + e.what());
+  }
+}
+
+namespace {
+class FailedServer final : public AutoObject {
+ public:
+  explicit FailedServer(std::string reason) : reason_(std::move(reason)) {}
+  Variant Invoke(std::string_view, Args&) override { throw AutomationError(reason_); }
+  std::string ClassName() const override { return kReportCounterClass; }
+
+ private:
+  std::string reason_;
+};
+}  // namespace
+
+AutoObject* NewInProcessServerObject() {
+  try {
+    return new TdmReportCounter(Context());
+  } catch (const std::exception& e) {
+    return new FailedServer(std::string(kReportCounterClass) + ": " + e.what());
+  }
+}
+
+void RegisterInProcessServer() { RegisterAutoClass(kReportCounterClass, CreateInProcessServer); }
+
+}  // namespace pxq::appserver

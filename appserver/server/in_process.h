@@ -1,0 +1,22 @@
+// The application server inside the dialog's process, for the address "127.0.0.1": the class
+// "ReportCounterS.dmReportCounter" on the installation's store, registered in this process or
+// served by the library ReportCounterS.so (its export PxqCreateAutoObject). With the profile's
+// InProcessRunner on, the first object starts a runner thread that runs due jobs every
+// RunnerInterval seconds until the process ends.
+#pragma once
+
+#include "platform/automation/automation.h"
+
+namespace pxq::appserver {
+
+// A new session object on the installation's store; AutomationError when the installation or
+// its store cannot be opened.
+AutoRef CreateInProcessServer();
+// The same as a plain pointer the caller owns (the library's factory). When the installation or
+// its store cannot be opened the object raises that reason on every call, so the caller still
+// gets a text naming the file.
+AutoObject* NewInProcessServerObject();
+// Registers the class in this process (CreateOleObject then finds it without the library).
+void RegisterInProcessServer();
+
+}  // namespace pxq::appserver

@@ -1,0 +1,195 @@
+// pxappserver: the application server of an installation.
+//
+//   pxappserver [serve]   listens for clients, runs due jobs every RunnerInterval seconds and
+//                         serves the web report site, until SIGINT or SIGTERM
+//   pxappserver run-due   runs the jobs that are due now, once (for cron), and exits
+//   pxappserver seed      fills the store with the demo company
+//
+// Options (override the installation's settings): --store FILE (SQLite), --pg CONNINFO,
+// --listen ADDRESS:PORT, --work FOLDER (repeatable), --reports FOLDER, --no-runner, --no-web,
+// --lines N, --schemes N, --company CODE (seed).
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "appserver/net/server.h"
+#include "appserver/runner/job_runner.h"
+#include "appserver/server/settings.h"
+#include "appserver/store/seed.h"
+#include "lib/util/alert_log.h"
+#ifdef PXQ_HAVE_WEB_REPORT
+#include "appserver/web/web_report.h"
+#endif
+
+namespace {
+
+using namespace pxq::appserver;
+
+void Log(const std::string& line) {
+  std::cerr << "pxappserver: " << line << std::endl;
+  pxq::util::WriteAlertLog("AppServer", line, "D");
+}
+
+int Usage() {
+  std::cerr << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
+               "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
+               "[--no-web] [--lines N] [--schemes N] [--company CODE]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = "serve";
+  ServerSettings s;
+  bool haveSettings = false, runner = true, web = true;
+  DemoOptions demo;
+  std::vector<std::string> rest(argv + 1, argv + argc);
+  if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
+    command = rest[0];
+    rest.erase(rest.begin());
+  }
+  try {
+    s = ReadServerSettings();
+    haveSettings = true;
+  } catch (const std::exception& e) {
+    s.webPort = 0;
+    s.inProcessRunner = false;
+    if (rest.empty()) {
+      Log(e.what());
+      return 1;
+    }
+  }
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& o = rest[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= rest.size()) throw std::invalid_argument(o + " needs a value");
+      return rest[++i];
+    };
+    try {
+      if (o == "--store") {
+        s.store = {"sqlite", value(), ""};
+      } else if (o == "--pg") {
+        s.store = {"postgresql", {}, value()};
+      } else if (o == "--listen") {
+        const std::string v = value();
+        const auto colon = v.rfind(':');
+        if (colon == std::string::npos) throw std::invalid_argument("--listen ADDRESS:PORT");
+        s.listenAddress = v.substr(0, colon);
+        s.listenPort = std::stoi(v.substr(colon + 1));
+      } else if (o == "--work") {
+        std::string folder = value();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        s.workFolders.push_back(folder);
+      } else if (o == "--reports") {
+        s.reportsRoot = value();
+      } else if (o == "--no-runner") {
+        runner = false;
+      } else if (o == "--no-web") {
+        web = false;
+      } else if (o == "--lines") {
+        demo.planLines = std::stoi(value());
+      } else if (o == "--schemes") {
+        demo.schemes = std::stoi(value());
+      } else if (o == "--company") {
+        demo.company = value();
+      } else {
+        return Usage();
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "pxappserver: " << e.what() << "\n";
+      return Usage();
+    }
+  }
+  if (!haveSettings && s.store.file.empty() && s.store.conninfo.empty()) {
+    Log("No installation and no --store or --pg");
+    return 1;
+  }
+
+  try {
+    auto store = OpenStore(s.store);
+    RunnerOptions runnerOptions;
+    runnerOptions.displayCodePage = s.displayCodePage;
+    runnerOptions.leaseSeconds = s.jobLeaseSeconds;
+    runnerOptions.reportsRoot = s.reportsRoot;
+
+    if (command == "seed") {
+      SeedDemo(*store, demo);
+      Log("Seeded company " + demo.company + " in " + store->Location());
+      return 0;
+    }
+    if (command == "run-due") {
+      const int n = JobRunner(*store, LibraryReport(s.workFolders), runnerOptions).RunDue();
+      Log("Ran " + std::to_string(n) + " due job(s)");
+      return 0;
+    }
+    if (command != "serve") return Usage();
+
+    // SIGINT and SIGTERM are waited for below; every thread started from here blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    auto context = std::make_shared<ServerContext>();
+    context->openStore = MakeStoreFactory(s.store);
+    context->codePage = s.dbCodePage;
+    AppServer server(context, {s.listenAddress, s.listenPort, s.maxFrameBytes, Log});
+    server.Start();
+    std::printf("%d\n", server.Port());  // the port, for scripts that ask for any free one
+    std::fflush(stdout);
+
+#ifdef PXQ_HAVE_WEB_REPORT
+    std::unique_ptr<pxq::web::WebReportSite> site;
+    if (web && s.webPort > 0) {
+      site = std::make_unique<pxq::web::WebReportSite>(
+          pxq::web::WebReportOptions{"127.0.0.1", s.webPort, s.reportsRoot});
+      if (site->Start())
+        Log("Web report site at " + site->BaseUrl());
+      else
+        Log("Web report site not started: " + site->Error());
+    }
+#else
+    (void)web;
+#endif
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread runnerThread;
+    if (runner) {
+      runnerThread = std::thread([&] {
+        std::unique_lock lock(mutex);
+        while (!stop) {
+          lock.unlock();
+          try {
+            JobRunner(*store, LibraryReport(s.workFolders), runnerOptions).RunDue();
+          } catch (const std::exception& e) {
+            Log(std::string("Job runner: ") + e.what());
+          }
+          lock.lock();
+          wake.wait_for(lock, std::chrono::seconds(s.runnerInterval), [&] { return stop; });
+        }
+      });
+    }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    Log("Stopping on signal " + std::to_string(signal));
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    if (runnerThread.joinable()) runnerThread.join();
+    server.Stop();
+    return 0;
+  } catch (const std::exception& e) {
+    Log(e.what());
+    return 1;
+  }
+}

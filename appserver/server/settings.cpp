@@ -1,0 +1,55 @@
+#include "appserver/server/settings.h"
+
+#include <cctype>
+
+#include "lib/config/corvane_ini.h"
+#include "lib/config/folders.h"
+#include "platform/os/codepage.h"
+#include "platform/os/profile.h"
+
+namespace pxq::appserver {
+
+ServerSettings ReadServerSettings() {
+  config::TCorvaneIniS ini;
+  if (!ini.Load() || ini.ServerPath.empty())
+    throw StoreError(
+        "No application-server installation: the registry key or its ServerPath is "
+        "missing" +
+        (ini.ErrorId.empty() ? std::string() : " (" + ini.ErrorId + ")"));
+  ServerSettings s;
+  s.installFolder = os::AnsiToUtf8(ini.ServerPath);
+  std::string type, name;
+  if (ini.DatabaseSettings.IsArray() && ini.DatabaseSettings.Array().Contains(0, 4)) {
+    type = ini.DatabaseSettings.Array().At(0, 3).ToAnsi();
+    name = ini.DatabaseSettings.Array().At(0, 4).ToAnsi();
+  }
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (type == "POSTGRESQL" || type == "PGSQL") {
+    s.store.engine = "postgresql";
+    s.store.conninfo = os::AnsiToUtf8(name);
+  } else {
+    s.store.engine = "sqlite";
+    s.store.file = os::AnsiToUtf8(
+        config::ResolvePath(name.empty() ? "Data/corvane.db" : name, ini.ServerPath));
+  }
+  const os::ProfileFile profile(std::filesystem::path(os::AnsiToUtf8(ini.IniFileName)));
+  s.listenAddress = profile.ReadString("AppServer", "ListenAddress", "127.0.0.1");
+  s.listenPort = profile.ReadInteger("AppServer", "ListenPort", 211);
+  s.maxFrameBytes = static_cast<size_t>(
+      std::max(1024, profile.ReadInteger("AppServer", "MaxFrameBytes", 16 << 20)));
+  s.runnerInterval = std::max(1, profile.ReadInteger("AppServer", "RunnerInterval", 30));
+  s.jobLeaseSeconds = std::max(60, profile.ReadInteger("AppServer", "JobLeaseSeconds", 6 * 3600));
+  const std::string inProcess = profile.ReadString("AppServer", "InProcessRunner", "1");
+  s.inProcessRunner = inProcess == "1" || inProcess == "Y" || inProcess == "y" ||
+                      inProcess == "YES" || inProcess == "yes" || inProcess == "TRUE" ||
+                      inProcess == "true";
+  s.webPort = profile.ReadInteger("AppServer", "WebPort", 8080);
+  for (const std::string& f : ini.WorkDLLPath) s.workFolders.push_back(os::AnsiToUtf8(f));
+  s.reportsRoot = s.installFolder / "Reports";
+  s.dbCodePage = std::atoi(ini.DBCodePage.c_str());
+  if (!os::IsKnownCodePage(s.dbCodePage)) s.dbCodePage = 936;
+  if (!ini.UICodePage.empty()) s.displayCodePage = ini.UICodePage;
+  return s;
+}
+
+}  // namespace pxq::appserver

@@ -1,0 +1,44 @@
+// An installation's application-server settings, from the server configuration (registry
+// "ServerPath" and the profile "CorvaneS.ini", lib/config/corvane_ini.h):
+//
+//   store       [DBE Setting] MainDBType "POSTGRESQL" (or "PGSQL"): MainDBName is a libpq
+//               connection string; any other type: an SQLite file, MainDBName resolved against
+//               the installation folder, "Data/corvane.db" when empty
+//   listening   [AppServer] ListenAddress (127.0.0.1), ListenPort (211), MaxFrameBytes (16 MiB)
+//   runner      [AppServer] RunnerInterval seconds between passes (30), JobLeaseSeconds (21600),
+//               InProcessRunner yes/no (1: the in-process class runs due jobs while its host is
+//               open); the work-library folders of [WorkDLLPath]; report files under
+//               <installation>/Reports
+//   web site    [AppServer] WebPort (8080; 0 turns the site off)
+//   texts       [CodePage] DBCodePage (the code page of narrow texts callers send), UICodePage
+//               (argument 11 of a run)
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "appserver/store/store.h"
+
+namespace pxq::appserver {
+
+struct ServerSettings {
+  std::filesystem::path installFolder;
+  StoreConfig store;
+  std::string listenAddress = "127.0.0.1";
+  int listenPort = 211;
+  size_t maxFrameBytes = 16u << 20;
+  int runnerInterval = 30;
+  int jobLeaseSeconds = 6 * 3600;
+  bool inProcessRunner = true;
+  std::vector<std::string> workFolders;
+  std::filesystem::path reportsRoot;
+  int webPort = 8080;
+  int dbCodePage = 936;
+  std::string displayCodePage = "936";
+};
+
+// StoreError when the installation cannot be found (no registry key or "ServerPath").
+ServerSettings ReadServerSettings();
+
+}  // namespace pxq::appserver

@@ -1,0 +1,103 @@
+// Application-server benchmarks, each a ratio against a baseline measured in the same run:
+//   1. job registration (Request) over TCP on loopback against the same call in-process
+//      (goal: within 3x), and jobs a second over TCP (goal: at least 2,000);
+//   2. the scheme list of 10,000 schemes (LoadTable + the "pvdConSave" rows) against a raw
+//      SQLite select of the same rows (goal: within 2x).
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "appserver/net/client.h"
+#include "appserver/net/server.h"
+#include "appserver/store/seed.h"
+#include "appserver/testing/packages.h"
+#include "testing/testing.h"
+
+namespace {
+
+using namespace pxq;
+using namespace pxq::appserver;
+using Clock = std::chrono::steady_clock;
+
+template <class Work>
+double BestSeconds(int rounds, Work&& work) {
+  double best = 1e100;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  ::pxq::testing::TempDir dir;
+  const StoreConfig config{"sqlite", dir / "bench.db", ""};
+  {
+    auto store = OpenStore(config);
+    DemoOptions demo;
+    demo.planLines = 100;
+    demo.schemes = 10000;
+    SeedDemo(*store, demo);
+  }
+  auto context = std::make_shared<ServerContext>();
+  context->openStore = MakeStoreFactory(config);
+  const Variant package = ::pxq::appserver::testing::MakePackage({});
+
+  // 1. Job registration.
+  constexpr int kJobs = 2000;
+  const Variant local(AutoRef(std::make_shared<TdmReportCounter>(context)));
+  AppServer server(context, {"127.0.0.1", 0, 16u << 20, nullptr});
+  server.Start();
+  const Variant remote(ConnectAppServer("127.0.0.1", server.Port(), kReportCounterClass));
+  auto registerJobs = [&](const Variant& target) {
+    for (int i = 0; i < kJobs; ++i) Call(target, "Request", {package});
+  };
+  const double inProcess = BestSeconds(3, [&] { registerJobs(local); });
+  const double overTcp = BestSeconds(3, [&] { registerJobs(remote); });
+  std::printf(
+      "job registration: in-process %.0f jobs/s, TCP %.0f jobs/s, ratio TCP/in-process "
+      "%.2f (goal <= 3, and >= 2000 jobs/s)\n",
+      kJobs / inProcess, kJobs / overTcp, overTcp / inProcess);
+
+  // 2. The scheme list.
+  size_t listed = 0;
+  const double list = BestSeconds(5, [&] {
+    Call(local, "LoadTable", {Variant(VarArray::Of({Variant("U01"), Variant("PXQR07")}))});
+    listed =
+        Call(local, "AS_GetRecords", {Variant("pvdConSave")}).Array()[1].Array().Elements().size();
+  });
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(config.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  size_t raw = 0;
+  const double select = BestSeconds(5, [&] {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
+                       "CREATE_DATE FROM CONSAVE WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY "
+                       "NCONDITION",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, "U01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, "PXQR07", -1, SQLITE_STATIC);
+    std::vector<std::vector<std::string>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < 6; ++c)
+        row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+      rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    raw = rows.size();
+  });
+  sqlite3_close(db);
+  std::printf(
+      "scheme list of %zu schemes (raw select %zu): %.1f ms, raw select %.1f ms, ratio "
+      "%.2f (goal <= 2)\n",
+      listed, raw, list * 1e3, select * 1e3, list / select);
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,189 @@
+// pxhost: the host client of the report plug-ins.
+//
+//   pxhost init DIR [--force]
+//       makes a demo installation in DIR (see installation.h); keeps what is there unless
+//       --force.
+//   pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]
+//       opens the report dialog of a program ("PXQR07": C_PKG/PXQR07C.so of the installation)
+//       or of a plug-in file in a window and prints the outcome.
+//   pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait [SECONDS]]
+//       initialises the dialog without showing it, hands it the conditions (conditions.h) and
+//       prints the outcome as one JSON object (--json) or as text.
+//
+// DIR defaults to $PXHOST_INSTALL, else $XDG_DATA_HOME/corvane/demo (~/.local/share/...).
+// Exit statuses: exit_status.h.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/conditions.h"
+#include "host/exit_status.h"
+#include "host/host_setup.h"
+#include "host/installation.h"
+#include "host/qt_windows.h"
+#include "host/unattended.h"
+#include "platform/os/sysinfo.h"
+
+namespace {
+
+using namespace pxq;
+using namespace pxq::host;
+
+constexpr char kUsage[] =
+    "usage: pxhost init DIR [--force]\n"
+    "       pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]\n"
+    "       pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait "
+    "[SECONDS]]\n";
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
+  std::string Get(const std::string& name, const std::string& fallback = "") const {
+    auto it = options.find(name);
+    return it == options.end() ? fallback : it->second;
+  }
+};
+
+CommandLine Parse(int argc, char** argv) {
+  static const std::map<std::string, bool> kOptions = {
+      {"--force", false}, {"--install", true},    {"--user", true},  {"--company", true},
+      {"--source", true}, {"--conditions", true}, {"--json", false}, {"--wait", false}};
+  CommandLine line;
+  int i = 1;
+  if (i < argc && (std::string(argv[i]) == "init" || std::string(argv[i]) == "run" ||
+                   std::string(argv[i]) == "show")) {
+    line.command = argv[i++];
+  } else {
+    line.command = "show";
+  }
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto option = kOptions.find(arg);
+    if (option == kOptions.end()) {
+      if (arg.rfind("--", 0) == 0) throw HostError(kExitUsage, "unknown option " + arg);
+      line.positional.push_back(arg);
+    } else if (option->second) {
+      if (i + 1 >= argc) throw HostError(kExitUsage, arg + " needs a value");
+      line.options[arg] = argv[++i];
+    } else if (arg == "--wait" && i + 1 < argc &&
+               std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos) {
+      line.options[arg] = argv[++i];
+    } else {
+      line.options[arg] = "";
+    }
+  }
+  return line;
+}
+
+std::string DefaultInstallFolder() {
+  if (const char* dir = std::getenv("PXHOST_INSTALL"); dir && *dir) return dir;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return std::string(data) + "/corvane/demo";
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "/tmp") + "/.local/share/corvane/demo";
+}
+
+Installation OpenInstallation(const CommandLine& line) {
+  Installation installation(line.Get("--install", DefaultInstallFolder()));
+  if (!installation.Exists()) {
+    throw HostError(kExitInstallation, "no installation in " + installation.Root().string() +
+                                           " (make one with: pxhost init " +
+                                           installation.Root().string() + ")");
+  }
+  installation.Activate();
+  return installation;
+}
+
+std::string PluginOf(const CommandLine& line, const Installation& installation) {
+  if (line.positional.size() != 1) throw HostError(kExitUsage, "name one program or plug-in");
+  const fs::path plugin = installation.FindPlugin(line.positional[0]);
+  // A missing plug-in is reported by the session with the name the user gave.
+  return plugin.empty() ? line.positional[0] : plugin.string();
+}
+
+int Init(const CommandLine& line) {
+  if (line.positional.size() != 1) throw HostError(kExitUsage, "init needs the folder");
+  const Installation installation(line.positional[0]);
+  InstallOptions options;
+  options.force = line.Has("--force");
+  options.dataFolder = PXHOST_DATA_DIR;
+  // The build tree this program belongs to holds the libraries an installation takes.
+  options.buildFolders = {os::ProgramFolder().parent_path()};
+  options.progress = [](const std::string& step) { std::cout << "  " << step << "\n"; };
+  std::cout << "pxhost: installing into " << installation.Root().string() << "\n";
+  try {
+    installation.Create(options);
+  } catch (const std::exception& e) {
+    throw HostError(kExitInstallation, std::string("installation failed: ") + e.what());
+  }
+  std::cout << "pxhost: installation ready in " << installation.Root().string() << "\n";
+  return kExitOk;
+}
+
+int Show(const CommandLine& line, int argc, char** argv) {
+  const Installation installation = OpenInstallation(line);
+  QApplication app(argc, argv);
+  Identity identity = DemoIdentity();
+  identity.user = line.Get("--user", identity.user);
+  identity.company = line.Get("--company", identity.company);
+  identity.dataSource = line.Get("--source", identity.dataSource);
+  auto context =
+      MakeHostContext(installation, std::make_shared<QtLookupUi>(installation.Language()));
+  context->company = identity.company;
+  PluginSession session(PluginOf(line, installation), context);
+  session.Initialize(HostParameters(identity));
+  const int modal = session.ShowModal();
+  std::cout << "result: modal " << modal << ", code " << session.ResultCode() << ", data "
+            << DisplayText(session.ResultData()) << "\n";
+  return kExitOk;
+}
+
+int Run(const CommandLine& line) {
+  if (!line.Has("--conditions")) throw HostError(kExitUsage, "run needs --conditions FILE");
+  Conditions conditions;
+  try {
+    conditions = LoadConditions(line.Get("--conditions"), DemoIdentity());
+  } catch (const ConditionsError& e) {
+    throw HostError(kExitUsage, e.what());
+  }
+  const Installation installation = OpenInstallation(line);
+  UnattendedOptions options;
+  options.plugin = PluginOf(line, installation);
+  options.wait = line.Has("--wait");
+  if (options.wait && !line.Get("--wait").empty()) {
+    options.waitSeconds = std::atoi(line.Get("--wait").c_str());
+  }
+  const UnattendedResult result = RunUnattended(installation, conditions, options);
+  if (line.Has("--json")) {
+    std::cout << result.json.dump(2) << "\n";
+  } else {
+    std::cout << TextSummary(result.json);
+  }
+  return result.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const CommandLine line = Parse(argc, argv);
+    if (line.command == "init") return Init(line);
+    if (line.command == "run") return Run(line);
+    if (line.positional.empty()) throw HostError(kExitUsage, "name a program or plug-in");
+    return Show(line, argc, argv);
+  } catch (const HostError& e) {
+    std::cerr << "pxhost: " << e.what() << "\n";
+    if (e.Status() == kExitUsage) std::cerr << kUsage;
+    return e.Status();
+  } catch (const std::exception& e) {
+    std::cerr << "pxhost: " << e.what() << "\n";
+    return kExitFailure;
+  }
+}

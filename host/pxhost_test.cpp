@@ -1,0 +1,100 @@
+// The pxhost program end to end: a fresh installation, a plug-in run unattended with its JSON
+// outcome, and the exit status and message of every way a run can fail.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;  // standard output and standard error
+};
+
+Outcome Pxhost(const std::string& arguments) {
+  Outcome o;
+  FILE* pipe = ::popen((std::string(PXHOST_FILE) + " " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return o;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    o.out.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+class PxhostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new pxq::testing::TempDir();
+    const Outcome init = Pxhost("init " + Install());
+    ASSERT_EQ(init.status, 0) << init.out;
+  }
+  static void TearDownTestSuite() { delete dir_; }
+  static std::string Install() { return (dir_->path() / "demo").string(); }
+  static std::string Conditions(const std::string& json) {
+    static int n = 0;
+    const fs::path file = dir_->path() / ("conditions" + std::to_string(++n) + ".json");
+    std::ofstream(file) << json;
+    return file.string();
+  }
+  static std::string Run(const std::string& plugin, const std::string& conditions) {
+    return "run " + plugin + " --install " + Install() + " --conditions " + conditions + " --json";
+  }
+  static pxq::testing::TempDir* dir_;
+};
+pxq::testing::TempDir* PxhostTest::dir_ = nullptr;
+
+TEST_F(PxhostTest, RunsAPluginUnattendedAndPrintsTheOutcomeAsJson) {
+  const Outcome o = Pxhost(Run(PXQ_TEST_PLUGIN_FILE, Conditions(R"({"mode": 2})")));
+  // The test dialog takes no component values: nothing is submitted, so the status is 1.
+  EXPECT_EQ(o.status, 1) << o.out;
+  const auto json = nlohmann::json::parse(o.out);
+  EXPECT_EQ(json["resultCode"], 0);
+  EXPECT_EQ(json["applied"], 0);
+  EXPECT_TRUE(json["job"].is_null());
+  EXPECT_TRUE(json["package"].is_null());
+  EXPECT_TRUE(json["messages"].is_array());
+}
+
+TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
+  const std::string good = Conditions(R"({"mode": 2})");
+  const std::string fault = PXQ_FAULT_PLUGIN_DIR;
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string text;
+  };
+  const Case cases[] = {
+      {Run("/nonexistent/PXQR07C.so", good), 3, "does not exist"},
+      {Run("PXQR99", good), 3, "PXQR99 does not exist"},
+      {Run(PXQ_NOEXPORT_PLUGIN_FILE, good), 4, "exports no GetController"},
+      {Run(fault + "/pxhost_fault1.so", good), 5, "GetController failed"},
+      {Run(fault + "/pxhost_fault2.so", good), 6, "Initialize failed"},
+      {Run(fault + "/pxhost_fault3.so", good), 7, "closed itself during initialisation"},
+      {Run(PXQ_TEST_PLUGIN_FILE, Conditions(R"({"mode": "two"})")), 2, "\"mode\""},
+      {Run(PXQ_TEST_PLUGIN_FILE, Conditions("{\"mode\": 2,")), 2, "not valid JSON"},
+      {Run(PXQ_TEST_PLUGIN_FILE, "/nonexistent.json"), 2, "cannot read the conditions file"},
+      {"run PXQR07 --install /nonexistent/demo --conditions " + good, 8, "no installation"},
+      {"run PXQR07 --install " + Install(), 2, "--conditions"},
+      {"show --bogus", 2, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = Pxhost(c.arguments);
+    EXPECT_EQ(o.status, c.status) << o.out;
+    EXPECT_NE(o.out.find(c.text), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.rfind("pxhost: ", 0), 0u) << o.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "host/unattended.h"
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "appserver/service/jobs.h"
+#include "appserver/store/store.h"
+#include "host/host_setup.h"
+#include "host/variant_json.h"
+#include "lib/boundary/host_calls.h"
+#include "platform/automation/classes.h"
+#include "platform/os/codepage.h"
+
+namespace pxq::host {
+namespace {
+
+std::set<std::string> JobIds(appserver::Store& store, const std::string& user) {
+  std::set<std::string> ids;
+  for (const auto& job : appserver::ListJobs(store, user, 1000)) ids.insert(job.id);
+  return ids;
+}
+
+// JobStatus(job) of the application server: [status, runs, due, last run, finished,
+// [message, ...], [output path, ...]].
+nlohmann::json JobStatus(const Variant& server, const std::string& job) {
+  const Variant answer = Call(server, "JobStatus", {Variant(os::Utf8ToWide(job))});
+  const auto element = [&](int i) {
+    return answer.IsArray() && answer.Array().Contains(i) ? answer.Array()[i] : Variant();
+  };
+  nlohmann::json status = {{"status", DisplayText(element(0))},
+                           {"runs", VariantToJson(element(1))},
+                           {"messages", VariantToJson(element(5))},
+                           {"outputs", VariantToJson(element(6))}};
+  for (const char* list : {"messages", "outputs"}) {
+    if (!status[list].is_array()) status[list] = nlohmann::json::array();
+  }
+  return status;
+}
+
+bool Finished(const std::string& status) { return status == "D" || status == "F"; }
+
+}  // namespace
+
+UnattendedResult RunUnattended(const Installation& installation, const Conditions& conditions,
+                               const UnattendedOptions& options) {
+  auto context = MakeHostContext(installation, std::make_shared<NoUserUi>());
+  context->company = conditions.identity.company;
+  auto store = appserver::OpenSqliteStore(installation.StoreFile());
+  const std::set<std::string> before = JobIds(*store, conditions.identity.user);
+
+  PluginSession session(options.plugin, context);
+  session.Initialize(HostParameters(conditions.identity));
+  const int applied = session.ApplyConditions(ConditionSet(conditions));
+  session.Close();
+
+  nlohmann::json out;
+  out["resultCode"] = session.ResultCode();
+  out["resultData"] = VariantToJson(session.ResultData());
+  out["applied"] = applied;
+  out["messages"] = nlohmann::json::array();
+  for (const RecordedMessage& m : context->messages) {
+    out["messages"].push_back({{"id", m.id}, {"text", m.text}});
+  }
+
+  std::string job;
+  const std::string resultText = DisplayText(session.ResultData());
+  if (!resultText.empty() && appserver::FindJob(*store, resultText)) {
+    job = resultText;
+  } else {
+    // The newest job of the run's user that was not there before (a direct query's log).
+    for (const auto& info : appserver::ListJobs(*store, conditions.identity.user, 1000)) {
+      if (!before.count(info.id)) {
+        job = info.id;
+        break;
+      }
+    }
+  }
+  out["job"] = job.empty() ? nlohmann::json(nullptr) : nlohmann::json(job);
+  out["package"] =
+      job.empty() ? nlohmann::json(nullptr) : VariantToJson(appserver::JobPackage(*store, job));
+
+  UnattendedResult result;
+  result.status = session.ResultCode() == 1 || !job.empty() ? kExitOk : kExitFailure;
+  if (options.wait && !job.empty()) {
+    // The application server in this process runs due jobs while one of its objects lives.
+    const Variant server(CreateOleObject(boundary::host::kAppServerClass));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.waitSeconds);
+    nlohmann::json status = JobStatus(server, job);
+    while (!Finished(status["status"]) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      status = JobStatus(server, job);
+    }
+    if (!Finished(status["status"])) {
+      status["timeout"] = true;
+      result.status = kExitFailure;
+    } else if (status["status"] == "F") {
+      result.status = kExitFailure;
+    }
+    out["jobStatus"] = status;
+  }
+  result.json = std::move(out);
+  return result;
+}
+
+std::string TextSummary(const nlohmann::json& o) {
+  std::string text = "result code: " + o["resultCode"].dump() + "\n";
+  if (!o["job"].is_null()) text += "job: " + o["job"].get<std::string>() + "\n";
+  for (const auto& m : o["messages"]) {
+    text += "message " + m["id"].get<std::string>() + ": " + m["text"].get<std::string>() + "\n";
+  }
+  if (o.contains("jobStatus")) {
+    text += "job status: " + o["jobStatus"]["status"].get<std::string>() + "\n";
+    for (const auto& path : o["jobStatus"]["outputs"]) {
+      text += "report: " + path.get<std::string>() + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace pxq::host

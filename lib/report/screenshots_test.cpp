@@ -1,0 +1,125 @@
+// The report dialog's system page and the running window in real Qt windows, translated by the
+// installed language files, rendered offscreen into PNG files for each interface language. The
+// files go to $PXQ_SCREENSHOT_DIR when it is set (the documentation's images), else to a
+// temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lib/controls/register.h"
+#include "lib/dialog/test_support.h"
+#include "lib/report/base_rpt.h"
+#include "lib/report/running_win.h"
+#include "platform/os/codepage.h"
+#include "platform/qt/control_peers.h"
+#include "platform/qt/view.h"
+
+namespace pxq::report {
+namespace {
+
+namespace fs = std::filesystem;
+using dialog::testing::Environment;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "pxq_baserpt_qt_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qt::RegisterControlPeers();
+    vcl::RegisterControlClasses();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class TfrmRptShot : public TfrmBaseRpt {
+  PXQ_CLASS(TfrmRptShot)
+ public:
+  explicit TfrmRptShot(vcl::TComponent* owner) : TfrmBaseRpt(owner) { SetName("frmPxqr07"); }
+};
+PXQ_REGISTER_CLASS(TfrmRptShot, TfrmBaseRpt)
+void TfrmRptShot::DefineClass(vcl::TClassBuilder<TfrmRptShot>& c) {
+  c.Description("inherited frmPxqr07: TfrmRptShot\nend\n");
+}
+
+void InstallLanguageFiles(Environment& env, const std::string& code) {
+  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmRunningWinC"}) {
+    const fs::path file = fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng");
+    if (!fs::exists(file)) continue;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    env.installation.WriteLanguageFile(code, cls, text.str());
+  }
+}
+
+Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
+
+TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
+  pxq::testing::TempDir temp;
+  const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
+  const fs::path dir = wanted && *wanted ? fs::path(wanted) : temp.path();
+  struct Language {
+    const char* codePage;
+    const char* code;
+    const char* query;  // UTF-8 caption of btnQuery
+  } languages[] = {{"936", "CHS", "直接查询"}, {"950", "CHT", "直接查詢"}, {"437", "ENG", "Query"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.code);
+    Environment env(l.codePage);
+    InstallLanguageFiles(env, l.code);
+    env.server->Returns("GetPower",
+                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    env.host.validator->On("CheckValue", [](Args& a) {
+      if (a[0].ToAnsi() == "CMSMT")
+        a[4] = Arr({u"N01", u"Y", u"Y", Variant(os::Utf8ToWide("采购部 制表")), u"", u"", u"S01",
+                    u"Y", u"N", Variant(os::Utf8ToWide("经办")), Variant(os::Utf8ToWide("主管")),
+                    Variant(os::Utf8ToWide("经理"))});
+      else if (a[0].ToAnsi() == "ADMMB")
+        a[4] = Arr({Variant(os::Utf8ToWide("采购计划表")), u"", u"", u"N", u"Y"});
+      else
+        return Variant(false);
+      return Variant(true);
+    });
+    qt::QtView view;
+    std::unique_ptr<TfrmRptShot> form(vcl::CreateForm<TfrmRptShot>(nullptr));
+    form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
+    form->SetHostApp(env.host.App());
+    ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
+    form->edPrintDate->SetText("2024/06/01");
+    form->Show();
+    form->pgOption->SetActivePage(form->tsOption2);
+    form->chkHTML->Click();
+    form->chkNoteEPPrint->Click();
+    QApplication::processEvents();
+    // The caption as the window shows it (Big5 bytes in a traditional-Chinese interface).
+    EXPECT_EQ(os::ToUtf8(std::string(l.code) == "CHT" ? 950 : 936, form->btnQuery->Caption()),
+              l.query);
+    const fs::path system = dir / ("report_system_" + std::string(l.code) + ".png");
+    ASSERT_TRUE(view.SaveScreenshot(*form, system.string()));
+    EXPECT_GT(fs::file_size(system), 0u);
+
+    TfrmRunningWinC* running = vcl::CreateForm<TfrmRunningWinC>(form.get());
+    running->Show();
+    running->Animate1->Play();
+    QApplication::processEvents();
+    EXPECT_EQ(running->ClientWidth(), 158);
+    const fs::path window = dir / ("report_running_" + std::string(l.code) + ".png");
+    ASSERT_TRUE(view.SaveScreenshot(*running, window.string()));
+    delete running;
+    form->Close();
+    form.reset();
+  }
+}
+
+}  // namespace
+}  // namespace pxq::report
