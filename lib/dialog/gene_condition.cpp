@@ -9,6 +9,7 @@
 #include "lib/controls/register.h"
 #include "lib/controls/select_panel.h"
 #include "lib/dialog/base_gene.h"
+#include "lib/util/alert_log.h"
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/properties.h"
@@ -61,12 +62,12 @@ const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "
   "      object " LABEL                                                                                \
   ": TLabel\n"                                                                                         \
   "        Left = 82\n        Top = " #TOP                                                             \
-  "\n        Width = 90\n        AutoSize = False\n"                                                   \
+  "\n        Width = 86\n        AutoSize = False\n"                                                   \
   "        Alignment = taRightJustify\n        Caption = '" LABEL_CAPTION                              \
   "'\n      end\n"                                                                                     \
   "      object " AMOUNT                                                                               \
   ": TNtSpinEdit\n"                                                                                    \
-  "        Left = 174\n        Top = " #TOP                                                            \
+  "        Left = 170\n        Top = " #TOP                                                            \
   "\n        Width = 38\n        MaxLength = 3\n"                                                      \
   "        MinValue = -99\n        MaxValue = 99\n        Enabled = False\n"                           \
   "        Hint = '时间: 时'\n        OnEnter = " ENTER "\n        OnChange = " CHANGE                 \
@@ -75,7 +76,7 @@ const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "
   "\n      end\n"                                                                                      \
   "      object " UNIT                                                                                 \
   ": TComboBox\n"                                                                                      \
-  "        Left = 214\n        Top = " #TOP                                                            \
+  "        Left = 210\n        Top = " #TOP                                                            \
   "\n        Width = 42\n"                                                                             \
   "        Style = csDropDownList\n        Enabled = False\n"                                          \
   "        Items.Strings = (\n          '周'\n          '月')\n"                                     \
@@ -83,7 +84,7 @@ const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "
   "\n      end\n"                                                                                      \
   "      object " MODE                                                                                 \
   ": TComboBox\n"                                                                                      \
-  "        Left = 258\n        Top = " #TOP                                                            \
+  "        Left = 254\n        Top = " #TOP                                                            \
   "\n        Width = 78\n"                                                                             \
   "        Style = csDropDownList\n        Enabled = False\n"                                          \
   "        Items.Strings = (\n          '加/减'\n          '第一天'\n          '最后一天')\n" \
@@ -91,7 +92,7 @@ const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "
   "\n      end\n"                                                                                      \
   "      object " DAYS                                                                                 \
   ": TNtSpinEdit\n"                                                                                    \
-  "        Left = 338\n        Top = " #TOP                                                            \
+  "        Left = 334\n        Top = " #TOP                                                            \
   "\n        Width = 44\n        MaxLength = 4\n"                                                      \
   "        MinValue = -999\n        MaxValue = 999\n        Enabled = False\n"                         \
   "        Hint = '时间: 时'\n        OnEnter = " ENTER "\n        OnChange = " CHANGE                 \
@@ -99,7 +100,7 @@ const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "
   "      end\n"                                                                                        \
   "      object " DAYS_LABEL                                                                           \
   ": TLabel\n"                                                                                         \
-  "        Left = 385\n        Top = " #TOP "\n        Caption = '天'\n      end\n"
+  "        Left = 380\n        Top = " #TOP "\n        Caption = '天'\n      end\n"
 
 }  // namespace
 
@@ -216,6 +217,14 @@ void TfrmGeneCondition::DoCreate() {
   PXQ_FIND(btnCancel);
 #undef PXQ_FIND
   TNTForm::DoCreate();
+  // Translated before its texts are converted for the interface, so the list of date fields
+  // (the owner's captions, already converted) is converted only once.
+  try {
+    LoadLanguage(this, true);
+  } catch (const std::exception& e) {
+    util::WriteAlertLog("NTForm", ClassName() + ": " + e.what(), "D");
+  }
+  SetLoadLanguageOnShow(false);
   ConvertOnce();
   if (owner_) SetCaption(owner_->Caption());
   SetDateEnv();
