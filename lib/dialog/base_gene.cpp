@@ -469,7 +469,9 @@ bool TfrmBaseGene::RunningAsLibrary() const {
 void TfrmBaseGene::SetModulePath(const std::string& path) {
   modulePath_ = path;
   if (!RunningAsLibrary()) {
-    VarArray params(0, 2);
+    // The stand-alone identity; no host window and no extra value, but the elements are there:
+    // an array without element 4 is refused (E;000038) and the dialog would close at once.
+    VarArray params(0, 4);
     params[0] = Variant("796");
     params[1] = Variant("SDTest60");
     params[2] = Variant("SDTest60");

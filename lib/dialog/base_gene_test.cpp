@@ -194,8 +194,12 @@ TEST(TfrmBaseGene, AStandAloneProgramCreatesItsOwnHost) {
   EXPECT_EQ(form->CompanyCode(), "SDTest60");
   EXPECT_EQ(form->DataSourceCode(), "SDTest60");
   EXPECT_EQ(form->ProgramCode(), "PXQR07");
+  // Its own parameters are complete: the dialog stays open.
+  EXPECT_EQ(form->MessageIds(), "");
+  EXPECT_EQ(form->HostWindow, 0u);
   EXPECT_FALSE(form->InitFromHost(HostParams()));
-  EXPECT_EQ(form->ProgramName(), os::Ansi("采购计划表"));
+  // The name from the program register, marked as the program version.
+  EXPECT_EQ(form->ProgramName(), os::Ansi("采购计划表[您现在运行的是Exe版本!]"));
   EXPECT_EQ(form->CompanyName(), os::Ansi("示范公司"));
 }
 

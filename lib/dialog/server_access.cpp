@@ -259,10 +259,11 @@ void TfrmBaseGene::LoadProgramRegister() {
     std::string name = r[0].ToAnsi();
     const bool log = r[4].ToAnsi() == "Y";
     if (r.High() > 6 && UICodePage() == "437") name = r[7].ToAnsi();
-    programName_ = name;
+    // Through SetProgramName: a stand-alone program marks its name as the program version.
+    SetProgramName(name);
     wantLog_ = log;
   } catch (const std::exception&) {
-    programName_ = programCode_;
+    SetProgramName(programCode_);
     wantLog_ = false;
   }
 }

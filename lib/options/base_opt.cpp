@@ -62,6 +62,10 @@ void TfrmBaseOpt::DoCreate() {
   PXQ_FIND(edSec);
   PXQ_FIND(chkNotify);
   PXQ_FIND(btnNotify);
+#if PXQ_BUILD_V7
+  PXQ_FIND(chkMessage);
+  PXQ_FIND(chkBBCall);
+#endif
   PXQ_FIND(btnPeriod);
   PXQ_FIND(btnSpd);
   PXQ_FIND(pmOKExit);
@@ -164,6 +168,12 @@ void TfrmBaseOpt::LayoutSystemPage() {
   if (btnNotify)
     btnNotify->SetBounds(UICodePage() == "437" ? 160 : 108, 156, btnNotify->Width(),
                          btnNotify->Height());
+#if PXQ_BUILD_V7
+  if (chkMessage) chkMessage->SetBounds(10, 162, chkMessage->Width(), chkMessage->Height());
+  if (chkBBCall)
+    chkBBCall->SetBounds(UICodePage() == "437" ? 160 : 108, 162, chkBBCall->Width(),
+                         chkBBCall->Height());
+#endif
 }
 
 void TfrmBaseOpt::DescribeProgram() {
@@ -338,11 +348,17 @@ bool TfrmBaseOpt::FillEnvironment(VarArray& environment, int count) {
     in.Second = edSec->Text();
   }
   in.Notify = chkNotify && chkNotify->Checked();
+  // A box checked without a click (a restored scheme, a host's condition set) tells the user.
+  if (in.Notify && NotifyXml.empty()) NotifyXml = DefaultRecipientXml(UserCode());
   in.NotifyXml = NotifyXml;
   if (!FillGenerationEntries(environment, in)) {
     RaiseMessage("E;000005;" + GetMessageText("I", "000009") + GetMessageText("I", "000010"));
     return false;
   }
+#if PXQ_BUILD_V7
+  environment[12] = Variant(
+      NotifyChannels(chkMessage && chkMessage->Checked(), chkBBCall && chkBBCall->Checked()));
+#endif
   return true;
 }
 

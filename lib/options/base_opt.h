@@ -22,6 +22,7 @@
 #include "lib/controls/radio_controls.h"
 #include "lib/controls/speed_buttons.h"
 #include "lib/dialog/base_gene.h"
+#include "lib/options/edition.h"
 #include "lib/options/generation.h"
 #include "lib/options/run_preview.h"
 #include "lib/options/schedule.h"
@@ -49,6 +50,12 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   vcl::TNtSpinEdit* edSec = nullptr;
   vcl::TBitCheckBox* chkNotify = nullptr;
   vcl::TF2Button* btnNotify = nullptr;
+#if PXQ_BUILD_V7
+  // The earlier edition's notification in place of chkNotify and btnNotify: a message, the
+  // pager, both or neither (environment entry 12).
+  vcl::TBitCheckBox* chkMessage = nullptr;
+  vcl::TBitCheckBox* chkBBCall = nullptr;
+#endif
   vcl::TSpeedButton* btnPeriod = nullptr;
   vcl::TSpeedButton* btnSpd = nullptr;
   vcl::TPopupMenu* pmOKExit = nullptr;

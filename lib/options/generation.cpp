@@ -70,6 +70,12 @@ bool FillGenerationEntries(VarArray& env, const TGenerationInput& in) {
   return true;
 }
 
+int NotifyChannels(bool message, bool pager) {
+  if (message && pager) return 4;
+  if (pager) return 3;
+  return message ? 2 : 0;
+}
+
 std::string DefaultRecipientXml(std::string_view userCode) {
   // The code goes into an attribute: markup characters are escaped.
   std::string id;

@@ -52,6 +52,10 @@ bool FillGenerationEntries(VarArray& environment, const TGenerationInput& input)
 // The recipient list that names the user alone (message channel on, the other two off).
 std::string DefaultRecipientXml(std::string_view userCode);
 
+// Environment entry 12 of the earlier edition: how the user is told that the job is done.
+// 2 a message, 3 the pager, 4 both; 0 when neither is chosen (nobody is told).
+int NotifyChannels(bool message, bool pager);
+
 // The current local date and time as a day count.
 double LocalNow();
 

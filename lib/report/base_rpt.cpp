@@ -6,7 +6,9 @@
 #include <exception>
 
 #include "lib/report/running_win.h"
+#if !PXQ_BUILD_V7
 #include "lib/report/web_page.h"
+#endif
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
@@ -40,10 +42,14 @@ std::string DefaultWorkstationName() {
 
 TfrmBaseRpt::TfrmBaseRpt(TComponent* owner) : options::TfrmBaseOpt(owner) {
   WorkstationName = DefaultWorkstationName;
+#if !PXQ_BUILD_V7
   ProbeUrl = report::ProbeUrl;
   ShellOpenUrl = os::ShellOpen;
+#endif
   OsVersion = [] { return os::OsVersionText(); };
+#if !PXQ_BUILD_V7
   RegisterBrowserClass();
+#endif
 }
 
 TfrmBaseRpt::~TfrmBaseRpt() = default;
@@ -83,7 +89,9 @@ void TfrmBaseRpt::FindComponents() {
   PXQ_FIND(chkSignInEPPrint);
   PXQ_FIND(btnQuery);
   PXQ_FIND(btnDesign);
+#if !PXQ_BUILD_V7
   PXQ_FIND(btnWebDesign);
+#endif
 #undef PXQ_FIND
 }
 
@@ -92,14 +100,18 @@ void TfrmBaseRpt::DoCreate() {
   options::TfrmBaseOpt::DoCreate();
   outputFlags_ = kOutputView;
   extName_.clear();
+#if !PXQ_BUILD_V7
   if (btnWebDesign && btnPeriod) btnWebDesign->SetLeft(btnPeriod->Left() + btnPeriod->Width() + 15);
+#endif
 }
 
 void TfrmBaseRpt::DoShow() {
   options::TfrmBaseOpt::DoShow();
   if (btnNote && edNoteID) btnNote->SetF2Control(edNoteID);
   if (btnSignIn && edSignInID) btnSignIn->SetF2Control(edSignInID);
+#if !PXQ_BUILD_V7
   if (btnWebDesign) btnWebDesign->SetVisible(GetSetting("SYS181") != "N");
+#endif
 }
 
 void TfrmBaseRpt::Notification(TComponent* c, TOperation op) {
@@ -350,12 +362,17 @@ void TfrmBaseRpt::CodeExit(TObject* sender) {
 void TfrmBaseRpt::btnPeriodRptClick(TObject* sender) {
   btnPeriodClick(sender);
   if (Periodic()) {
-    for (TButton* b : {btnQuery, btnDesign, btnWebDesign})
+    for (TButton* b : {btnQuery, btnDesign})
       if (b) b->SetEnabled(false);
+#if !PXQ_BUILD_V7
+    if (btnWebDesign) btnWebDesign->SetEnabled(false);
+#endif
   } else {
     if (btnQuery) btnQuery->SetEnabled(LocalServer());
     if (btnDesign) btnDesign->SetEnabled(LocalServer());
+#if !PXQ_BUILD_V7
     if (btnWebDesign) btnWebDesign->SetEnabled(true);
+#endif
   }
   ApplyDirectQueryRule();
 }

@@ -6,11 +6,30 @@ namespace pxq::report {
 
 using namespace vcl;
 
+// The web report button; the earlier edition has none.
+#if PXQ_BUILD_V7
+#define PXQ_WEB_REPORT_BUTTON ""
+#else
+#define PXQ_WEB_REPORT_BUTTON \
+  "    object btnWebDesign: TButton\n" \
+  "      Left = 98\n" \
+  "      Top = 9\n" \
+  "      Width = 75\n" \
+  "      Height = 25\n" \
+  "      Caption = 'web报表'\n" \
+  "      Hint = 'web报表'\n" \
+  "      TabOrder = 4\n" \
+  "      OnClick = btnWebDesignClick\n" \
+  "    end\n"
+#endif
+
 PXQ_REGISTER_CLASS(TfrmBaseRpt, options::TfrmBaseOpt)
 void TfrmBaseRpt::DefineClass(TClassBuilder<TfrmBaseRpt>& c) {
   c.Method<&TfrmBaseRpt::btnQueryClick>("btnQueryClick");
   c.Method<&TfrmBaseRpt::btnDesignClick>("btnDesignClick");
+#if !PXQ_BUILD_V7
   c.Method<&TfrmBaseRpt::btnWebDesignClick>("btnWebDesignClick");
+#endif
   c.Method<&TfrmBaseRpt::btnPeriodRptClick>("btnPeriodRptClick");
   c.Method<&TfrmBaseRpt::OutputClick>("OutputClick");
   c.Method<&TfrmBaseRpt::CodeEnter>("CodeEnter");
@@ -21,17 +40,7 @@ inherited frmBaseRpt: TfrmBaseRpt
     inherited btnPeriod: TSpeedButton
       OnClick = btnPeriodRptClick
     end
-    object btnWebDesign: TButton
-      Left = 98
-      Top = 9
-      Width = 75
-      Height = 25
-      Caption = 'web报表'
-      Hint = 'web报表'
-      TabOrder = 4
-      OnClick = btnWebDesignClick
-    end
-    object btnQuery: TButton
+)" PXQ_WEB_REPORT_BUTTON R"(    object btnQuery: TButton
       Left = 258
       Top = 9
       Width = 75

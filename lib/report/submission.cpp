@@ -10,7 +10,9 @@
 #include "lib/report/running_win.h"
 #include "lib/report/server_controller.h"
 #include "lib/report/server_library.h"
+#if !PXQ_BUILD_V7
 #include "lib/report/web_page.h"
+#endif
 #include "lib/update/update_file.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
@@ -239,6 +241,8 @@ bool TfrmBaseRpt::OpenInQueueManager(const std::string& job) {
   return opened;
 }
 
+// The web report path; the earlier edition has none.
+#if !PXQ_BUILD_V7
 void TfrmBaseRpt::btnWebDesignClick(TObject*) {
   ButtonBack back(btnWebDesign);
   if (!BuildConditionPackage()) {
@@ -314,5 +318,6 @@ bool TfrmBaseRpt::OpenWebReport(const std::string& job) {
     return false;
   }
 }
+#endif  // !PXQ_BUILD_V7
 
 }  // namespace pxq::report

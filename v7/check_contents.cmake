@@ -1,0 +1,26 @@
+# Fails unless the earlier edition's library leaves out the web report path, the recipient
+# editor and the web-service call, which the later edition's library has.
+# Usage: cmake -DNM=<nm> -DEARLIER=<file> -DLATER=<file> -P check_contents.cmake
+function(symbols file out)
+  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${file}")
+  endif()
+  set(${out} "${listing}" PARENT_SCOPE)
+endfunction()
+symbols(${EARLIER} earlier)
+symbols(${LATER} later)
+foreach(name btnWebDesignClick OpenWebReport WebReportUrl InstallRecipientEditor TfrmNotify
+             curl_easy_init)
+  string(FIND "${earlier}" "${name}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${EARLIER} holds ${name}")
+  endif()
+endforeach()
+foreach(name btnWebDesignClick WebReportUrl)
+  string(FIND "${later}" "${name}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${LATER} lacks ${name}: the check would prove nothing")
+  endif()
+endforeach()
+message(STATUS "the earlier edition leaves out the web report path and the recipient list")

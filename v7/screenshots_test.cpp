@@ -1,0 +1,102 @@
+// The earlier edition's purchase-plan dialog in a real Qt window: its system page offers the two
+// notification boxes in place of the recipient list, in each interface language, and its bottom
+// bar has no web report button. The pictures go to $PXQ_SCREENSHOT_DIR when it is set (the
+// documentation's images), else to a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PXQR07C/pxqr07.h"
+#include "lib/controls/register.h"
+#include "lib/dialog/test_support.h"
+#include "platform/os/codepage.h"
+#include "platform/qt/control_peers.h"
+#include "platform/qt/view.h"
+
+namespace pxq::pxqr07 {
+namespace {
+
+namespace fs = std::filesystem;
+using dialog::testing::Environment;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "pxq_editions_qt_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qt::RegisterControlPeers();
+    vcl::RegisterControlClasses();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void InstallLanguageFiles(Environment& env, const std::string& code) {
+  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"}) {
+    const fs::path file = fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng");
+    if (!fs::exists(file)) continue;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    env.installation.WriteLanguageFile(code, cls, text.str());
+  }
+}
+
+Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
+
+TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
+  pxq::testing::TempDir temp;
+  const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
+  const fs::path dir = wanted && *wanted ? fs::path(wanted) : temp.path();
+  struct Language {
+    const char* codePage;
+    const char* code;
+    const char* message;  // UTF-8 caption of chkMessage
+  } languages[] = {
+      {"936", "CHS", "显示讯息"}, {"950", "CHT", "顯示訊息"}, {"437", "ENG", "Show a message"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.code);
+    Environment env(l.codePage);
+    InstallLanguageFiles(env, l.code);
+    env.server->Returns("GetPower",
+                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    qt::QtView view;
+    std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+    form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
+    form->SetHostApp(env.host.App());
+    ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
+    EXPECT_EQ(form->FindComponent("btnWebDesign"), nullptr);
+    EXPECT_EQ(form->FindComponent("chkNotify"), nullptr);
+    EXPECT_EQ(form->FindComponent("btnNotify"), nullptr);
+    ASSERT_NE(form->chkMessage, nullptr);
+    ASSERT_NE(form->chkBBCall, nullptr);
+    form->edPrintDate->SetText("2024/06/01");
+    form->Show();
+    form->pgOption->SetActivePage(form->tsOption2);
+    form->chkMessage->SetChecked(true);
+    QApplication::processEvents();
+    const int cp = std::string(l.code) == "CHT" ? 950 : 936;
+    EXPECT_EQ(os::ToUtf8(cp, form->chkMessage->Caption()), l.message);
+    EXPECT_EQ(form->chkBBCall->Caption(), "B.B.CALL");
+    // The two boxes side by side on the line of the generation options, not over each other.
+    EXPECT_EQ(form->chkMessage->Top(), form->chkBBCall->Top());
+    EXPECT_LE(form->chkMessage->Left() + form->chkMessage->Width(), form->chkBBCall->Left());
+    const fs::path file = dir / ("v7_system_" + std::string(l.code) + ".png");
+    ASSERT_TRUE(view.SaveScreenshot(*form, file.string())) << file;
+    EXPECT_GT(fs::file_size(file), 0u);
+    form->Close();
+    form.reset();
+  }
+}
+
+}  // namespace
+}  // namespace pxq::pxqr07
