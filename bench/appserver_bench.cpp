@@ -13,6 +13,7 @@
 #include "appserver/net/server.h"
 #include "appserver/store/seed.h"
 #include "appserver/testing/packages.h"
+#include "bench/result.h"
 #include "testing/testing.h"
 
 namespace {
@@ -63,6 +64,11 @@ int main() {
       "job registration: in-process %.0f jobs/s, TCP %.0f jobs/s, ratio TCP/in-process "
       "%.2f (goal <= 3, and >= 2000 jobs/s)\n",
       kJobs / inProcess, kJobs / overTcp, overTcp / inProcess);
+  bench::PrintResult("P5", "job registration over TCP (2,000 Request calls)",
+                     bench::Fixed(overTcp * 1e3) + " ms",
+                     "in-process " + bench::Fixed(inProcess * 1e3) + " ms", overTcp / inProcess,
+                     "<= 3x, >= 2000 jobs/s", overTcp / inProcess <= 3.0 && kJobs / overTcp >= 2000,
+                     bench::Fixed(kJobs / overTcp, 0) + " jobs/s over TCP");
 
   // 2. The scheme list.
   size_t listed = 0;
@@ -98,6 +104,10 @@ int main() {
       "scheme list of %zu schemes (raw select %zu): %.1f ms, raw select %.1f ms, ratio "
       "%.2f (goal <= 2)\n",
       listed, raw, list * 1e3, select * 1e3, list / select);
+  bench::PrintResult("P3", "scheme list of 10,000 schemes in-process",
+                     bench::Fixed(list * 1e3) + " ms",
+                     "raw SQLite select " + bench::Fixed(select * 1e3) + " ms", list / select,
+                     "<= 2x", list / select <= 2.0, std::to_string(listed) + " rows listed");
   server.Stop();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "PXQR07S/test_options.h"
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
+#include "bench/result.h"
 #include "testing/testing.h"
 
 namespace {
@@ -97,5 +98,8 @@ int main(int argc, char** argv) {
   const double ratio = report / select;
   std::printf("\n%d lines: report %.1f ms, plain select %.1f ms, ratio %.2f (limit 3)\n", kLines,
               report, select, ratio);
+  pxq::bench::PrintResult(
+      "P6", "report of 100,000 lines (selection, HTML, CSV)", pxq::bench::Fixed(report) + " ms",
+      "plain select " + pxq::bench::Fixed(select) + " ms", ratio, "<= 3x", ratio <= 3.0);
   return ratio <= 3.0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/result.h"
 #include "lib/controls/select_panel.h"
 
 namespace {
@@ -117,6 +118,14 @@ int main(int argc, char** argv) {
   std::printf(
       "\n%d rows (%d repeated): batch %.1f ms, sort + unique %.1f ms, ratio %.2f (limit 3)\n",
       kRows, kRepeated, batch, sort, ratio);
-  std::printf("memory per remaining row: %.0f bytes\n", BytesPerRow());
+  // The texts of a row: two narrow strings beyond their own size (short texts stay inline).
+  const double perRow = BytesPerRow();
+  const double textBytes = 2 * sizeof(std::string);
+  std::printf("memory per remaining row: %.0f bytes\n", perRow);
+  pxq::bench::PrintResult(
+      "P1", "100,000 lookup rows into a sorted de-duplicated panel",
+      pxq::bench::Fixed(batch) + " ms", "sort+unique " + pxq::bench::Fixed(sort) + " ms", ratio,
+      "<= 3x, <= 200 B/row + texts", ratio <= 3.0 && perRow <= 200 + textBytes,
+      pxq::bench::Fixed(perRow, 0) + " B/row (texts " + pxq::bench::Fixed(textBytes, 0) + " B)");
   return ratio <= 3.0 ? 0 : 1;
 }
