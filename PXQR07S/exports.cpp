@@ -1,45 +1,43 @@
 // The library's export and the environment of a run inside an installation.
-#include <chrono>
 #include <ctime>
 #include <memory>
 
 #include "PXQR07S/svr_controller.h"
+#include "appserver/server/settings.h"
+#include "appserver/service/jobs.h"
 #include "appserver/store/store.h"
-#include "lib/config/corvane_ini.h"
-#include "lib/config/folders.h"
 
 namespace pxq::pxqr07s {
 
 RunEnvironment InstallationEnvironment() {
   RunEnvironment env;
-  config::TCorvaneIniS ini;
-  ini.Load();
-  const std::filesystem::path root = ini.ServerPath.empty() ? "." : ini.ServerPath;
-  env.outputRoot = root / "Reports";
-  // Main database row of the server configuration: [0,3] type, [0,4] name, [0,5] server.
-  appserver::StoreConfig store;
-  std::string type, name;
-  if (ini.DatabaseSettings.IsArray() && ini.DatabaseSettings.Array().DimCount() == 2) {
-    const VarArray& a = ini.DatabaseSettings.Array();
-    if (a.Contains(0, 4)) {
-      type = a.At(0, 3).ToAnsi();
-      name = a.At(0, 4).ToAnsi();
-    }
+  // The installation's settings, read the way the application server reads them. Without an
+  // installation the run fails with the reason instead of opening a store of its own.
+  std::string missing;
+  appserver::ServerSettings settings;
+  try {
+    settings = appserver::ReadServerSettings();
+  } catch (const std::exception& e) {
+    missing = e.what();
   }
-  for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (type == "POSTGRESQL" || type == "PGSQL") {
-    store.engine = "postgresql";
-    store.conninfo = name;
-  } else {
-    store.file = config::ResolvePath(name.empty() ? "Data/corvane.db" : name,
-                                     root.string() + (ini.ServerPath.empty() ? "/" : ""));
-  }
-  env.openStore = [store](const RunArgs&, bool& postgres) -> RunQuery {
-    std::shared_ptr<appserver::Store> s = appserver::OpenStore(store);
-    postgres = std::string(s->Engine()) == "postgresql";
-    return [s](const std::string& sql, const std::vector<Variant>& params) {
-      return s->Query(sql, params);
+  env.outputRoot = settings.reportsRoot;
+  // One connection for the run, opened when the run first needs it; the output flags are read
+  // from the job's package in the same store.
+  auto store = std::make_shared<std::shared_ptr<appserver::Store>>();
+  auto open = [store, config = settings.store, missing]() -> appserver::Store& {
+    if (!missing.empty()) throw appserver::StoreError(missing);
+    if (!*store) *store = appserver::OpenStore(config);
+    return **store;
+  };
+  env.openStore = [open](const RunArgs&, bool& postgres) -> RunQuery {
+    appserver::Store& s = open();
+    postgres = std::string(s.Engine()) == "postgresql";
+    return [&s](const std::string& sql, const std::vector<Variant>& params) {
+      return s.Query(sql, params);
     };
+  };
+  env.outputFlags = [open](const RunArgs& args) {
+    return appserver::JobOutputFlags(open(), args.jobText).value_or(1);
   };
   env.today = [] {
     std::time_t now = std::time(nullptr);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 
 #include "PXQR07S/svr_controller.h"
 #include "PXQR07S/test_options.h"
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
+#include "appserver/testing/test_stores.h"
 #include "platform/os/codepage.h"
 #include "testing/testing.h"
 
@@ -48,27 +50,32 @@ std::vector<std::vector<std::string>> ParseCsv(std::string text) {
   return rows;
 }
 
-class ReportRun : public ::testing::Test {
+// Runs on both engines; each engine's demo store is seeded once for the whole program.
+class ReportRun : public ::testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new pxq::testing::TempDir;
-    store_ = appserver::OpenSqliteStore(dir_->path() / "store.db").release();
-    appserver::DemoOptions o;
-    o.planLines = 700;
-    o.items = 40;
-    appserver::SeedDemo(*store_, o);
-  }
-  static void TearDownTestSuite() {
-    delete store_;
-    delete dir_;
+  void SetUp() override {
+    static auto* dir = new pxq::testing::TempDir;
+    static auto* stores = new std::map<std::string, std::unique_ptr<appserver::Store>>;
+    auto& store = (*stores)[GetParam()];
+    if (!store) {
+      std::string skip;
+      auto config = appserver::testing::FreshStore(GetParam(), dir->path(), skip);
+      if (!config) GTEST_SKIP() << skip;
+      store = appserver::OpenStore(*config);
+      appserver::DemoOptions o;
+      o.planLines = 700;
+      o.items = 40;
+      appserver::SeedDemo(*store, o);
+    }
+    store_ = store.get();
   }
 
   RunEnvironment Env(int flags = 1) {
     RunEnvironment env;
-    env.openStore = [](const RunArgs&, bool& postgres) -> RunQuery {
-      postgres = false;
-      return [](const std::string& sql, const std::vector<Variant>& p) {
-        return store_->Query(sql, p);
+    env.openStore = [store = store_](const RunArgs&, bool& postgres) -> RunQuery {
+      postgres = std::string(store->Engine()) == "postgresql";
+      return [store](const std::string& sql, const std::vector<Variant>& p) {
+        return store->Query(sql, p);
       };
     };
     env.outputRoot = out_.path();
@@ -108,8 +115,8 @@ class ReportRun : public ::testing::Test {
   }
 
   // The same keys from a plain SQL query over the store.
-  static std::vector<std::string> Expected(
-      const std::string& where, const std::string& order = "LB004, LB001, LB002, LB003") {
+  std::vector<std::string> Expected(const std::string& where,
+                                    const std::string& order = "LB004, LB001, LB002, LB003") {
     appserver::Rows rows = store_->Query(
         "SELECT LB001 || '-' || LB002 || ' ' || LB003 FROM LRPLB WHERE COMPANY = "
         "'DEMO' AND (" +
@@ -119,16 +126,12 @@ class ReportRun : public ::testing::Test {
     return keys;
   }
 
-  static pxq::testing::TempDir* dir_;
-  static appserver::Store* store_;
+  appserver::Store* store_ = nullptr;
   pxq::testing::TempDir out_;
   std::string ext_ = "A";
 };
 
-pxq::testing::TempDir* ReportRun::dir_ = nullptr;
-appserver::Store* ReportRun::store_ = nullptr;
-
-TEST_F(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
+TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
   struct Case {
     const char* name;
     std::function<void(VarArray&)> set;
@@ -196,7 +199,7 @@ TEST_F(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
   }
 }
 
-TEST_F(ReportRun, SortOrdersAndPageBreaks) {
+TEST_P(ReportRun, SortOrdersAndPageBreaks) {
   VarArray info = DefaultInfo();
   info[1] = Range(Batch("LRP2024-01"), Batch("LRP2024-03"));
   info[10] = Arr({2, u"按采购日"});
@@ -219,7 +222,7 @@ TEST_F(ReportRun, SortOrdersAndPageBreaks) {
   EXPECT_NE(html.find("display: table-header-group"), std::string::npos);
 }
 
-TEST_F(ReportRun, AmountsOnlyWhenAsked) {
+TEST_P(ReportRun, AmountsOnlyWhenAsked) {
   VarArray info = DefaultInfo();
   info[2] = "F03";
   auto hidden = RunCsv(info);
@@ -241,7 +244,7 @@ TEST_F(ReportRun, AmountsOnlyWhenAsked) {
   EXPECT_NEAR(sum, expected, 0.01 * static_cast<double>(shown.size()));
 }
 
-TEST_F(ReportRun, DatesInEveryDisplayType) {
+TEST_P(ReportRun, DatesInEveryDisplayType) {
   struct Case {
     int type;
     const char* delivery;  // of the line with delivery date 2024-03-05
@@ -264,7 +267,7 @@ TEST_F(ReportRun, DatesInEveryDisplayType) {
   }
 }
 
-TEST_F(ReportRun, OutputFilesFollowTheFlagsAndTheMessageSaysWhere) {
+TEST_P(ReportRun, OutputFilesFollowTheFlagsAndTheMessageSaysWhere) {
   VarArray info = DefaultInfo();
   info[2] = "F01";
   info[15] = Block(true, u"<b>页脚</b>");
@@ -295,7 +298,7 @@ TEST_F(ReportRun, OutputFilesFollowTheFlagsAndTheMessageSaysWhere) {
       std::filesystem::exists(other.path() / "DEMO" / "PXQR072024061500001202406150001A.csv"));
 }
 
-TEST_F(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
+TEST_P(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
   TPxqr07SvrController c(Env());
   c.Run(Args(DefaultInfo(), "A", "cr", 437));
   std::u16string text;
@@ -305,7 +308,7 @@ TEST_F(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
   EXPECT_TRUE(std::filesystem::exists(Base() + ".csv"));
 }
 
-TEST_F(ReportRun, BadInputRaisesWithAClearMessage) {
+TEST_P(ReportRun, BadInputRaisesWithAClearMessage) {
   struct Case {
     const char* name;
     Variant args;
@@ -343,6 +346,9 @@ TEST_F(ReportRun, BadInputRaisesWithAClearMessage) {
   broken.GetMessageText(text);
   EXPECT_NE(os::WideToUtf8(text).find("/nowhere"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportRun, ::testing::ValuesIn(appserver::testing::kEngines),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The built library exports GetSvrController with C linkage.
 TEST(Pxqr07sLibrary, ExportsTheServerController) {

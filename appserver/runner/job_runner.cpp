@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "appserver/service/jobs.h"
+#include "appserver/service/notifications.h"
 #include "appserver/service/texts.h"
 #include "lib/report/server_controller.h"
 #include "lib/util/date_rules.h"
@@ -301,6 +302,7 @@ void JobRunner::Run(const std::string& job) {
     for (const std::string& o : outputs)
       store_.Execute("INSERT INTO JOB_OUTPUTS (JOB_ID, RUN_NO, PATH) VALUES (?, ?, ?)",
                      {Variant(job), Variant(run), Variant(o)});
+    RecordNotifications(store_, job, run, outcome.ok, messages, outputs, finished);
   });
 }
 

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "appserver/service/jobs.h"
+#include "appserver/service/notifications.h"
 #include "appserver/service/texts.h"
 #include "appserver/testing/packages.h"
 #include "appserver/testing/test_stores.h"
 #include "lib/report/server_controller.h"
+#include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
 #include "testing/testing.h"
 
@@ -25,7 +31,8 @@ class JobRunnerTest : public ::testing::TestWithParam<const char*> {
       skip_ = skip;
       return false;
     }
-    store_ = OpenStore(*config);
+    config_ = *config;
+    store_ = OpenStore(config_);
     options_.clock = [this] { return now_; };
     options_.runnerId = "test:1";
     return true;
@@ -46,6 +53,7 @@ class JobRunnerTest : public ::testing::TestWithParam<const char*> {
 
   pxq::testing::TempDir dir_;
   std::string skip_, now_ = "20240501080000";
+  StoreConfig config_;
   std::unique_ptr<Store> store_;
   RunnerOptions options_;
   std::vector<Variant> calls_;
@@ -145,6 +153,87 @@ TEST_P(JobRunnerTest, AJobOfAKilledRunnerIsQueuedAgainAndRunOnce) {
   EXPECT_EQ(Status(busy), "R");
   EXPECT_NE(JobMessages(*store_, job).at(0).text.find("interrupted"), std::string::npos);
   EXPECT_EQ(runner.RunDue(), 0);
+}
+
+TEST_P(JobRunnerTest, RunnersSharingTheQueueRunEveryJobOnce) {
+  OPEN_OR_SKIP();
+  constexpr int kJobs = 40;
+  std::set<std::string> registered;
+  for (int i = 0; i < kJobs; ++i) registered.insert(Register({}));
+  std::mutex mutex;
+  std::multiset<std::string> ran;
+  std::set<std::string> runnersThatRan;
+  std::vector<std::thread> runners;
+  for (int r = 0; r < 3; ++r) {
+    runners.emplace_back([&, r] {
+      // Each runner has its own connection, as separate processes would.
+      auto store = OpenStore(config_);
+      RunnerOptions options = options_;
+      options.runnerId = "runner:" + std::to_string(r);
+      JobRunner runner(
+          *store,
+          [&, r](const std::string&, const Variant& args) -> ReportOutcome {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::lock_guard lock(mutex);
+            ran.insert(Text(args.Array()[report::kArgJobText]));
+            runnersThatRan.insert("runner:" + std::to_string(r));
+            return {true, ""};
+          },
+          options);
+      runner.RunDue();
+    });
+  }
+  for (std::thread& t : runners) t.join();
+  EXPECT_EQ(std::set<std::string>(ran.begin(), ran.end()), registered);
+  EXPECT_EQ(ran.size(), registered.size());  // none twice
+  for (const std::string& job : registered) {
+    const auto info = FindJob(*store_, job);
+    EXPECT_EQ(info->status + std::to_string(info->runs), "D1") << job;
+  }
+}
+
+TEST_P(JobRunnerTest, AFinishedJobRecordsOneNotificationPerRecipientAndChannel) {
+  OPEN_OR_SKIP();
+  store_->Execute("INSERT INTO USERS (USER_ID, USER_NAME, MAIL, MOBILE) VALUES (?, ?, ?, ?)",
+                  {Variant("U02"), Variant("李四"), Variant("u02@example.com"), Variant("139")});
+  testing::PackageSpec spec;
+  // U01 on every channel with its own addresses, U02 by SMS with the number of the user
+  // register, U03 by e-mail without any address, U01 listed a second time.
+  // The list as a dialog sends it: a narrow text of the database code page.
+  spec.notifyXml = os::Ansi(
+      R"(<?xml version="1.0" encoding="GB2312"?><Root><R1 ID="U01" Name="测试" Mob="138" )"
+      R"(Mail="u01@example.com" Type="1" Msg="YYY"/><R2 ID="U02" Name="" Type="1" Msg="NYN"/>)"
+      R"(<R4 ID="U03" Name="" Msg="NNY"/><R5 ID="U01" Name="测试" Msg="YNN"/></Root>)");
+  const std::string job = Register(spec);
+  spec.user = "BAD";
+  spec.notifyXml = "3";  // the older build: the job's own user, by pager
+  const std::string failed = Register(spec);
+  spec.user = "U01";
+  const std::string silent[] = {(spec.notifyXml = "N", Register(spec)),
+                                (spec.notifyXml = "", Register(spec)),
+                                (spec.notifyXml = "<Root", Register(spec))};
+  JobRunner runner(*store_, Recorder(), options_);
+  EXPECT_EQ(runner.RunDue(), 5);
+
+  std::vector<std::string> rows;
+  for (const Notification& n : JobNotifications(*store_, job))
+    rows.push_back(n.recipient + " " + n.channel + " " + n.address + " " + n.name + " " + n.kind +
+                   " " + n.status);
+  EXPECT_EQ(rows, (std::vector<std::string>{"U01 MAIL u01@example.com 测试 1 N",
+                                            "U01 MSG U01 测试 1 N", "U01 SMS 138 测试 1 N",
+                                            "U02 SMS 139 李四 1 N", "U03 MAIL    X"}));
+  const Notification n = JobNotifications(*store_, job).at(0);
+  EXPECT_EQ(n.run, 1);
+  EXPECT_EQ(n.program + " " + n.company + " " + n.user + " " + n.stamp, "PXQR07 DEMO U01 " + now_);
+  EXPECT_EQ(n.subject, "Report PXQR07, job " + job + ": done (run 1)");
+  EXPECT_NE(n.text.find("produced"), std::string::npos);
+
+  const auto pager = JobNotifications(*store_, failed);
+  ASSERT_EQ(pager.size(), 1u);
+  EXPECT_EQ(pager[0].recipient + " " + pager[0].channel, "BAD SMS");
+  EXPECT_NE(pager[0].subject.find("failed"), std::string::npos);
+  EXPECT_NE(pager[0].text.find("no such user"), std::string::npos);
+  for (const std::string& s : silent) EXPECT_TRUE(JobNotifications(*store_, s).empty()) << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobRunnerTest, ::testing::ValuesIn(testing::kEngines),

@@ -9,6 +9,26 @@
 
 namespace pxq::appserver {
 
+StoreConfig StoreConfigFromInstallation(const config::TCorvaneIniS& ini) {
+  // The main database row of the server configuration: [0,3] type, [0,4] name.
+  std::string type, name;
+  if (ini.DatabaseSettings.IsArray() && ini.DatabaseSettings.Array().Contains(0, 4)) {
+    type = ini.DatabaseSettings.Array().At(0, 3).ToAnsi();
+    name = ini.DatabaseSettings.Array().At(0, 4).ToAnsi();
+  }
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  StoreConfig store;
+  if (type == "POSTGRESQL" || type == "PGSQL") {
+    store.engine = "postgresql";
+    store.conninfo = os::AnsiToUtf8(name);
+  } else {
+    store.engine = "sqlite";
+    store.file = os::AnsiToUtf8(
+        config::ResolvePath(name.empty() ? "Data/corvane.db" : name, ini.ServerPath));
+  }
+  return store;
+}
+
 ServerSettings ReadServerSettings() {
   config::TCorvaneIniS ini;
   if (!ini.Load() || ini.ServerPath.empty())
@@ -18,20 +38,7 @@ ServerSettings ReadServerSettings() {
         (ini.ErrorId.empty() ? std::string() : " (" + ini.ErrorId + ")"));
   ServerSettings s;
   s.installFolder = os::AnsiToUtf8(ini.ServerPath);
-  std::string type, name;
-  if (ini.DatabaseSettings.IsArray() && ini.DatabaseSettings.Array().Contains(0, 4)) {
-    type = ini.DatabaseSettings.Array().At(0, 3).ToAnsi();
-    name = ini.DatabaseSettings.Array().At(0, 4).ToAnsi();
-  }
-  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (type == "POSTGRESQL" || type == "PGSQL") {
-    s.store.engine = "postgresql";
-    s.store.conninfo = os::AnsiToUtf8(name);
-  } else {
-    s.store.engine = "sqlite";
-    s.store.file = os::AnsiToUtf8(
-        config::ResolvePath(name.empty() ? "Data/corvane.db" : name, ini.ServerPath));
-  }
+  s.store = StoreConfigFromInstallation(ini);
   const os::ProfileFile profile(std::filesystem::path(os::AnsiToUtf8(ini.IniFileName)));
   s.listenAddress = profile.ReadString("AppServer", "ListenAddress", "127.0.0.1");
   s.listenPort = profile.ReadInteger("AppServer", "ListenPort", 211);

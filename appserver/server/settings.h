@@ -20,6 +20,10 @@
 
 #include "appserver/store/store.h"
 
+namespace pxq::config {
+class TCorvaneIniS;
+}
+
 namespace pxq::appserver {
 
 struct ServerSettings {
@@ -40,5 +44,9 @@ struct ServerSettings {
 
 // StoreError when the installation cannot be found (no registry key or "ServerPath").
 ServerSettings ReadServerSettings();
+
+// Where a loaded server configuration keeps the store: the one rule every program of the
+// installation (the server, its runner, the report libraries) follows.
+StoreConfig StoreConfigFromInstallation(const config::TCorvaneIniS& ini);
 
 }  // namespace pxq::appserver

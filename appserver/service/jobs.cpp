@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appserver/service/notifications.h"
 #include "appserver/service/stamp.h"
 #include "appserver/service/texts.h"
 #include "appserver/wire/codec.h"
@@ -119,10 +120,15 @@ void RecordClientStatus(Store& store, const std::string& job, const std::string&
           "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, ?)",
           {Variant(job), Variant(run), Variant(Int(last.at(0).at(0)) + 1), Variant(stamp),
            Variant(messages)});
-    if (Text(rows[0][0]) == "P")
+    if (Text(rows[0][0]) == "P") {
       store.Execute(
           "UPDATE JOBS SET STATUS = 'D', RUNS = ?, LAST_RUN = ?, FINISHED = ? WHERE JOB_ID = ?",
           {Variant(run), Variant(stamp), Variant(stamp), Variant(job)});
+      RecordNotifications(
+          store, job, run, true,
+          messages.empty() ? std::vector<std::string>{} : std::vector<std::string>{messages}, {},
+          stamp);
+    }
   });
 }
 
@@ -172,6 +178,19 @@ Variant JobPackage(Store& store, const std::string& id) {
     return wire::DecodeVariant(wire::FromHex(Text(rows[0][0])));
   } catch (const wire::CodecError& e) {
     throw JobError("The stored package of job " + id + " is damaged: " + e.what());
+  }
+}
+
+std::optional<int> JobOutputFlags(Store& store, const std::string& id) {
+  if (id.empty()) return std::nullopt;
+  try {
+    const Variant flags = Element(Element(JobPackage(store, id), 0), 13);
+    if (flags.IsBlank()) return std::nullopt;
+    const int value = flags.IsText() ? std::stoi(Text(flags)) : static_cast<int>(flags.ToInt());
+    if (value < 0) return std::nullopt;
+    return value;
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 

@@ -70,6 +70,10 @@ std::vector<JobMessage> JobMessages(Store& store, const std::string& id);
 std::vector<JobOutput> JobOutputs(Store& store, const std::string& id);
 // The stored condition package of a job.
 Variant JobPackage(Store& store, const std::string& id);
+// The output flags a job asked for (environment entry 13 of its package: 1 the report file,
+// 2 HTML for web viewing, 4 direct print); nullopt for an unknown job or a package without a
+// readable flag.
+std::optional<int> JobOutputFlags(Store& store, const std::string& id);
 
 // The report number of a job text: its first eight characters and "0001".
 std::string ReportNumber(const std::string& job);

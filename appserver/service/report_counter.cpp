@@ -45,11 +45,14 @@ Variant TdmReportCounter::SchemeRows() {
                                   field("VCONDITION", "memo"), field("CREATE_DATE", "string")});
   std::vector<Variant> rows;
   if (selected_) {
-    for (const Row& r : LoadSchemes(store(), selectedUser_, selectedProgram_)) {
+    // Straight from the store's texts into the answer's wide texts: a list may hold tens of
+    // thousands of schemes.
+    LoadSchemes(store(), selectedUser_, selectedProgram_, [&](const Store::TextRow& r) {
       std::vector<Variant> row;
-      for (const Variant& v : r) row.push_back(OutText(Text(v)));
+      row.reserve(r.size());
+      for (std::string_view v : r) row.push_back(OutText(v));
       rows.push_back(Variant(VarArray::Of(std::move(row))));
-    }
+    });
   }
   return Variant(
       VarArray::Of({Variant(std::move(fields)), Variant(VarArray::Of(std::move(rows)))}));

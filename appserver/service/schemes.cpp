@@ -28,11 +28,17 @@ std::string Guarded(Store& store, Work&& work) {
 
 }  // namespace
 
+constexpr const char* kLoadSchemes =
+    "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSAVE "
+    "WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY NCONDITION";
+
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program) {
-  return store.Query(
-      "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSAVE "
-      "WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY NCONDITION",
-      {Variant(user), Variant(program)});
+  return store.Query(kLoadSchemes, {Variant(user), Variant(program)});
+}
+
+void LoadSchemes(Store& store, const std::string& user, const std::string& program,
+                 const std::function<void(const Store::TextRow& row)>& row) {
+  store.QueryTexts(kLoadSchemes, {Variant(user), Variant(program)}, row);
 }
 
 std::string InsertScheme(Store& store, const Scheme& s, bool replace) {

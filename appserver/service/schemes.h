@@ -2,6 +2,7 @@
 // Every operation answers an empty text on success and the reason otherwise; nothing raises.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "appserver/store/store.h"
@@ -12,8 +13,12 @@ struct Scheme {
   std::string name, user, program, controls, values, createDate;
 };
 
-// The user's schemes of a program, ordered by name.
+// The user's schemes of a program, ordered by name: NCONDITION, CREATOR, PROGRAMME,
+// SCONDITION, VCONDITION, CREATE_DATE.
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program);
+// The same rows handed to `row` as texts, for answers built from them at once.
+void LoadSchemes(Store& store, const std::string& user, const std::string& program,
+                 const std::function<void(const Store::TextRow& row)>& row);
 // Stores a scheme. Without `replace` an existing name is refused ("方案名称已经存在: <name>");
 // with it the scheme is overwritten. An empty (blank) name is refused.
 std::string InsertScheme(Store& store, const Scheme& scheme, bool replace);

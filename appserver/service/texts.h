@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/variant/variant.h"
 
@@ -13,7 +14,7 @@ namespace pxq::appserver {
 // give an empty text.
 std::string InText(const Variant& value, int codePage);
 // A stored UTF-8 text as the wide text an answer carries.
-Variant OutText(const std::string& utf8);
+Variant OutText(std::string_view utf8);
 // Element `index` of an argument array, empty when the argument is not an array or lacks it.
 Variant Element(const Variant& array, int index);
 

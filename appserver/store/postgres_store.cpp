@@ -79,6 +79,20 @@ class PostgresStore final : public Store {
     }
     return rows;
   }
+  void QueryTexts(std::string_view sql, const Params& params,
+                  const std::function<void(const TextRow& row)>& sink) override {
+    Result r = Run(sql, params);
+    const int n = PQntuples(r.get());
+    TextRow row(static_cast<size_t>(PQnfields(r.get())));
+    for (int i = 0; i < n; ++i) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        const int col = static_cast<int>(c);
+        row[c] = std::string_view(PQgetvalue(r.get(), i, col),
+                                  static_cast<size_t>(PQgetlength(r.get(), i, col)));
+      }
+      sink(row);
+    }
+  }
   int64_t Execute(std::string_view sql, const Params& params) override {
     Result r = Run(sql, params);
     const char* tuples = PQcmdTuples(r.get());

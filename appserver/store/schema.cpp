@@ -109,7 +109,22 @@ CREATE INDEX LRPLB_DATES ON LRPLB (COMPANY, LB009, LB010);
 UPDATE PXQ_SCHEMA SET VERSION = 2;
 )sql";
 
-constexpr const char* kMigrations[] = {kVersion1, kVersion2};
+// Version 3: a notification a row per recipient and channel, with everything a sender needs.
+// No earlier version wrote notifications, so the table is replaced.
+constexpr const char* kVersion3 = R"sql(
+DROP TABLE NOTIFICATIONS;
+CREATE TABLE NOTIFICATIONS (
+  JOB_ID TEXT NOT NULL, RUN_NO INTEGER NOT NULL, RECIPIENT TEXT NOT NULL, CHANNEL TEXT NOT NULL,
+  NAME TEXT NOT NULL DEFAULT '', KIND TEXT NOT NULL DEFAULT '', ADDRESS TEXT NOT NULL DEFAULT '',
+  COMPANY TEXT NOT NULL DEFAULT '', PROGRAM TEXT NOT NULL DEFAULT '',
+  USER_ID TEXT NOT NULL DEFAULT '', SUBJECT TEXT NOT NULL DEFAULT '',
+  TEXT TEXT NOT NULL DEFAULT '', STAMP TEXT NOT NULL DEFAULT '', STATUS TEXT NOT NULL DEFAULT 'N',
+  PRIMARY KEY (JOB_ID, RUN_NO, RECIPIENT, CHANNEL));
+CREATE INDEX NOTIFICATIONS_PENDING ON NOTIFICATIONS (STATUS, STAMP);
+UPDATE PXQ_SCHEMA SET VERSION = 3;
+)sql";
+
+constexpr const char* kMigrations[] = {kVersion1, kVersion2, kVersion3};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

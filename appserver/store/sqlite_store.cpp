@@ -46,8 +46,27 @@ class SqliteStore final : public Store {
 
   Rows Query(std::string_view sql, const Params& params) override {
     Rows rows;
-    Run(sql, params, &rows);
+    Run(sql, params, [&](sqlite3_stmt* stmt, int n) {
+      Row row;
+      row.reserve(static_cast<size_t>(n));
+      for (int c = 0; c < n; ++c) row.push_back(Column(stmt, c));
+      rows.push_back(std::move(row));
+    });
     return rows;
+  }
+  void QueryTexts(std::string_view sql, const Params& params,
+                  const std::function<void(const TextRow& row)>& sink) override {
+    TextRow row;
+    Run(sql, params, [&](sqlite3_stmt* stmt, int n) {
+      row.resize(static_cast<size_t>(n));
+      for (int c = 0; c < n; ++c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        row[static_cast<size_t>(c)] =
+            p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt, c)))
+              : std::string_view();
+      }
+      sink(row);
+    });
   }
   int64_t Execute(std::string_view sql, const Params& params) override {
     Run(sql, params, nullptr);
@@ -90,7 +109,9 @@ class SqliteStore final : public Store {
       throw StoreError("The store " + location_ + " is not an SQLite database");
   }
 
-  void Run(std::string_view sql, const Params& params, Rows* rows) {
+  // Runs a statement, handing each result row to `row` (none: the rows are skipped).
+  using RowSink = std::function<void(sqlite3_stmt* stmt, int columns)>;
+  void Run(std::string_view sql, const Params& params, const RowSink& row) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK)
@@ -105,12 +126,7 @@ class SqliteStore final : public Store {
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW)
         throw StoreError(location_ + ": " + sqlite3_errmsg(db_) + " in: " + std::string(sql));
-      if (!rows) continue;
-      const int n = sqlite3_column_count(stmt);
-      Row row;
-      row.reserve(static_cast<size_t>(n));
-      for (int c = 0; c < n; ++c) row.push_back(Column(stmt, c));
-      rows->push_back(std::move(row));
+      if (row) row(stmt, sqlite3_column_count(stmt));
     }
   }
 

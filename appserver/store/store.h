@@ -45,6 +45,12 @@ class Store {
 
   // Runs a statement and answers its rows (none for statements without a result).
   virtual Rows Query(std::string_view sql, const Params& params = {}) = 0;
+  // Runs a query and hands each row to `row` as texts (UTF-8; numbers formatted, null empty),
+  // valid during the call only: long lists turned into answers at once skip building Variant
+  // rows.
+  using TextRow = std::vector<std::string_view>;
+  virtual void QueryTexts(std::string_view sql, const Params& params,
+                          const std::function<void(const TextRow& row)>& row) = 0;
   // Runs a statement and answers the number of rows it changed.
   virtual int64_t Execute(std::string_view sql, const Params& params = {}) = 0;
   // Runs several statements without parameters (schema scripts).
