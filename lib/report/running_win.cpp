@@ -31,6 +31,7 @@ object frmRunningWinC: TfrmRunningWinC
     Width = 16
     Height = 16
     CommonAVI = aviFindFile
+    StopFrame = 8
     Transparent = True
   end
 end

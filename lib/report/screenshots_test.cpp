@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,13 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
     EXPECT_EQ(running->ClientWidth(), 158);
     const fs::path window = dir / ("report_running_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*running, window.string()));
+    // The animation is drawn (dark dots on the aqua ground), not left an empty square.
+    EXPECT_EQ(running->Animate1->StopFrame(), 8);
+    const QImage shot(QString::fromStdString(window.string()));
+    int dark = 0;
+    for (int y = 6; y < 22; ++y)
+      for (int x = 71; x < 87; ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 4);
     delete running;
     form->Close();
     form.reset();

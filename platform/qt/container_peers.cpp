@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "platform/qt/form_peer.h"
 #include "platform/qt/text.h"
@@ -165,6 +167,59 @@ class BevelPeer : public Peer {
   QFrame* frame_;
 };
 
+// An animation: a small busy indicator of eight dots, one of them dark, that turns while the
+// animation plays and stands on its stop frame otherwise.
+class BusyIndicator : public QWidget {
+ public:
+  int frame = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    const double radius = side / 2 - side / 8, dot = std::max(1.5, side / 10);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 8; ++i) {
+      const int age = (frame - i + 8) % 8;  // 0: the current dot
+      p.setBrush(QColor(0, 0, 128, 255 - age * 28));
+      p.drawEllipse(QPointF(0, -radius), dot, dot);
+      p.rotate(45);
+    }
+  }
+};
+
+class AnimatePeer : public Peer {
+ public:
+  AnimatePeer(QtView& view, vcl::TAnimate& animate) : Peer(view, animate), animate_(animate) {
+    indicator_ = new BusyIndicator;
+    timer_ = new QTimer(indicator_);
+    QObject::connect(timer_, &QTimer::timeout, indicator_, [this] {
+      indicator_->frame = (indicator_->frame + 1) % 8;
+      indicator_->update();
+    });
+    SetWidget(indicator_);
+  }
+
+ protected:
+  void SyncContent() override {
+    if (animate_.Active()) {
+      if (!timer_->isActive()) timer_->start(100);
+    } else {
+      timer_->stop();
+      indicator_->frame = animate_.StopFrame() % 8;
+    }
+    indicator_->update();
+  }
+  void SyncColor() override { indicator_->setAutoFillBackground(false); }
+
+ private:
+  vcl::TAnimate& animate_;
+  BusyIndicator* indicator_;
+  QTimer* timer_;
+};
+
 class ImagePeer : public Peer {
  public:
   ImagePeer(QtView& view, vcl::TImage& image) : Peer(view, image), image_(image) {
@@ -269,6 +324,7 @@ void RegisterStandardPeers() {
     RegisterPeer<vcl::TGroupBox, GroupBoxPeer>();
     RegisterPeer<vcl::TBevel, BevelPeer>();
     RegisterPeer<vcl::TImage, ImagePeer>();
+    RegisterPeer<vcl::TAnimate, AnimatePeer>();
     RegisterPeer<vcl::TPageControl, PageControlPeer>();
     RegisterPeer<vcl::TTabSheet, TabSheetPeer>();
     RegisterTextPeers();

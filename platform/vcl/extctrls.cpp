@@ -149,6 +149,7 @@ void TAnimate::DefineClass(TClassBuilder<TAnimate>& c) {
   c.Int("Repetitions", &TAnimate::Repetitions, &TAnimate::SetRepetitions);
   c.Bool("Center", &TAnimate::Center, &TAnimate::SetCenter);
   c.Bool("Transparent", &TAnimate::Transparent, &TAnimate::SetTransparent);
+  c.Int("StopFrame", &TAnimate::StopFrame, &TAnimate::SetStopFrame);
   c.Event("OnStart", &TAnimate::OnStart);
   c.Event("OnStop", &TAnimate::OnStop);
   c.Unpublish("TabStop");

@@ -152,6 +152,9 @@ class TAnimate : public TWinControl {
   void SetCenter(bool v) { center_ = v; }
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool v) { transparent_ = v; }
+  // The frame shown while the animation stands still (0: the first).
+  int StopFrame() const { return stopFrame_; }
+  void SetStopFrame(int f) { stopFrame_ = std::max(f, 0); }
   void Play() { SetActive(true); }
   void Stop() { SetActive(false); }
 
@@ -165,6 +168,7 @@ class TAnimate : public TWinControl {
   int repetitions_ = 0;
   bool center_ = true;
   bool transparent_ = true;
+  int stopFrame_ = 0;
 };
 
 // The image list as a component of a form (descriptions name its class TImageList); the
