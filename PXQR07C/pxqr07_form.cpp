@@ -17,8 +17,8 @@ inherited frmPxqr07: TfrmPxqr07
       object sp01: TSelectPanel
         Left = 4
         Top = 2
-        Width = 440
-        Height = 60
+        Width = 258
+        Height = 96
         Caption = '选择计划批号'
         TabOrder = 0
         Style = sp_UserChoice
@@ -49,13 +49,13 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object lbl02: TLabel
         Left = 8
-        Top = 70
+        Top = 106
         Caption = '选择工厂'
         FocusControl = ed02
       end
       object ed02: TEdit
         Left = 70
-        Top = 66
+        Top = 102
         Width = 80
         Height = 21
         MaxLength = 6
@@ -70,9 +70,9 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object sp03: TSelectPanel
         Left = 4
-        Top = 92
-        Width = 440
-        Height = 60
+        Top = 128
+        Width = 258
+        Height = 96
         Caption = '选择仓库'
         TabOrder = 2
         Style = sp_UserChoice
@@ -102,10 +102,10 @@ inherited frmPxqr07: TfrmPxqr07
           '多选-删除己选信息')
       end
       object sp04: TSelectPanel
-        Left = 4
-        Top = 154
-        Width = 440
-        Height = 60
+        Left = 268
+        Top = 2
+        Width = 258
+        Height = 96
         Caption = '选择品号'
         TabOrder = 3
         Style = sp_UserChoice
@@ -135,10 +135,10 @@ inherited frmPxqr07: TfrmPxqr07
           '多选-删除己选信息')
       end
       object sp05: TSelectPanel
-        Left = 4
-        Top = 216
-        Width = 440
-        Height = 60
+        Left = 268
+        Top = 128
+        Width = 258
+        Height = 96
         Caption = '选择供应商编号'
         TabOrder = 4
         Style = sp_UserChoice
@@ -167,8 +167,8 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object sp06: TSelectPanel
         Left = 4
-        Top = 278
-        Width = 218
+        Top = 228
+        Width = 258
         Height = 78
         Caption = '选择交货日'
         TabOrder = 5
@@ -198,9 +198,9 @@ inherited frmPxqr07: TfrmPxqr07
           '多选-删除己选信息')
       end
       object sp07: TSelectPanel
-        Left = 226
-        Top = 278
-        Width = 218
+        Left = 268
+        Top = 228
+        Width = 258
         Height = 78
         Caption = '选择采购日'
         TabOrder = 6
@@ -231,8 +231,8 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object chk13: TCheckBox
         Left = 8
-        Top = 362
-        Width = 220
+        Top = 312
+        Width = 360
         Height = 17
         Caption = '仅打印客供料'
         TabOrder = 7
@@ -244,8 +244,8 @@ inherited frmPxqr07: TfrmPxqr07
       object sp08: TSelectPanel
         Left = 4
         Top = 2
-        Width = 440
-        Height = 60
+        Width = 258
+        Height = 96
         Caption = '选择计划人员'
         TabOrder = 0
         Style = sp_UserChoice
@@ -276,13 +276,13 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object lbl09: TLabel
         Left = 8
-        Top = 74
+        Top = 110
         Caption = '选择锁定状态 '
         FocusControl = cbo09
       end
       object cbo09: TComboBox
         Left = 100
-        Top = 70
+        Top = 106
         Width = 120
         Style = csDropDownList
         TabOrder = 1
@@ -293,7 +293,7 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object rgp10: TNtRadioGroup
         Left = 4
-        Top = 100
+        Top = 136
         Width = 440
         Height = 44
         Caption = '选择排序'
@@ -305,16 +305,16 @@ inherited frmPxqr07: TfrmPxqr07
       end
       object chk11: TCheckBox
         Left = 8
-        Top = 154
-        Width = 220
+        Top = 190
+        Width = 360
         Height = 17
         Caption = '打印单价金额'
         TabOrder = 3
       end
       object chk12: TCheckBox
         Left = 8
-        Top = 178
-        Width = 220
+        Top = 214
+        Width = 360
         Height = 17
         Caption = '不同计划批号分页'
         TabOrder = 4

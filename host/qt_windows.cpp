@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -150,6 +151,10 @@ std::optional<std::string> QtLookupUi::ChooseDate(const std::string& start, bool
   auto* layout = new QVBoxLayout(&dialog);
   auto* calendar = new QCalendarWidget(&dialog);
   calendar->setObjectName("calendar");
+  calendar->setLocale(language_ == "ENG"   ? QLocale(QLocale::English, QLocale::UnitedStates)
+                      : language_ == "CHT" ? QLocale(QLocale::Chinese, QLocale::Taiwan)
+                                           : QLocale(QLocale::Chinese, QLocale::China));
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar->setMinimumDate(rocYears ? QDate(1912, 1, 1) : QDate(1753, 1, 1));
   const QDate first = QDate::fromString(QString::fromStdString(start), "yyyyMMdd");
   calendar->setSelectedDate(first.isValid() ? first : QDate::currentDate());

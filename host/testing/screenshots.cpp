@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     if (auto* table = dialog.findChild<QTableWidget*>("rows")) {
       dialog.findChild<QLineEdit*>("search")->setText("ITEM-0001");
       table->clearSelection();
-      for (int r : {2, 4}) {
+      for (int r : {11, 13}) {  // ITEM-00012 and ITEM-00014
         table->selectionModel()->select(table->model()->index(r, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
       }

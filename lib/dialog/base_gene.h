@@ -64,6 +64,7 @@ inline constexpr int kHookCreateLookupObject = -84;
 inline constexpr vcl::Word kKeyF2 = 113;
 
 class TBaseGeneBoundary;
+class TfrmGeneCondition;
 
 class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   PXQ_CLASS(TfrmBaseGene)
@@ -299,6 +300,10 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   // The in-place edit of a scheme's caption ended with `newName`; false when refused (the
   // caption stays).
   bool RenameScheme(vcl::TListItem* item, const std::string& newName);
+  // The save button's flow: the save-scheme dialog offers `dateFields` less the last
+  // `skipCount`; when it gives a name, the values of StateControls are stored under it (a
+  // refusal of the server is shown) and the list is reloaded.
+  void SaveSchemeThroughDialog(const std::string& dateFields, int skipCount);
 
   // --- Pages and view
   // Registers the last control of a page: Enter there moves to the next page.
@@ -421,6 +426,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
 
  private:
   friend class TBaseGeneBoundary;
+  // The save-scheme dialog reads the option texts and counts and writes the date rules.
+  friend class TfrmGeneCondition;
   void CyclePage(bool forward);
   bool HandleEnter(vcl::TWinControl* active);
   void ShowModuleProperties();
@@ -432,6 +439,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   std::string messageIds_;
   std::string messageTexts_;
   bool settingsLoaded_ = false;
+  // Why the last SaveScheme failed.
+  std::string schemeError_;
   int viewMode_ = 0;
 };
 

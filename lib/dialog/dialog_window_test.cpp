@@ -5,6 +5,12 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lib/controls/select_panel.h"
+#include "lib/dialog/gene_condition.h"
+#include "platform/os/codepage.h"
 
 #include "lib/dialog/test_support.h"
 #include "platform/qt/control_peers.h"
@@ -33,6 +39,56 @@ TEST(DialogWindow, TheGenericDialogOpensInAWindow) {
   ASSERT_TRUE(view.SaveScreenshot(*form, file.string()));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
   form->Hide();
+}
+
+// The save-scheme dialog of a report with a date-range panel, translated by the installed
+// language files, in each interface language (save-scheme-<code>.png).
+TEST(DialogWindow, TheSaveSchemeDialogInEachLanguage) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "pxq_dialog_window_test";
+  char* argv[] = {name, nullptr};
+  QApplication qapp(argc, argv);
+  qt::RegisterControlPeers();
+  const char* dir = std::getenv("PXQ_IMAGES_DIR");
+  pxq::testing::TempDir temp;
+  const std::filesystem::path folder = dir ? std::filesystem::path(dir) : temp.path();
+  const struct {
+    const char* codePage;
+    const char* code;
+    const char* panel;  // UTF-8
+  } languages[] = {
+      {"936", "CHS", "交货日期"}, {"950", "CHT", "交货日期"}, {"437", "ENG", "Delivery date"}};
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.code);
+    testing::Environment env(l.codePage);
+    std::ifstream in(
+        std::filesystem::path(PXQ_DATA_DIR) / "lang" / l.code / "TfrmGeneCondition.Lng",
+        std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    env.installation.WriteLanguageFile(l.code, "TfrmGeneCondition", text.str());
+    qt::QtView view;
+    auto owner = testing::NewDialog(env.host);
+    auto* panel = new vcl::TSelectPanel(owner.get());
+    panel->SetName("sp06");
+    panel->SetParent(owner->tsOption1);
+    panel->SetStyle(vcl::sp_Range);
+    panel->SetCaption(owner->NtConverter->ConvertForDisplay(Variant(os::Ansi(l.panel))).ToAnsi());
+    owner->SetDateFields("sp06");
+    owner->SetCaption("PXQR07");
+    std::unique_ptr<TfrmGeneCondition> dialog(
+        vcl::CreateForm<TfrmGeneCondition>(owner.get(), "sp06,edPrintDate", 1));
+    dialog->edConName->SetText(l.code);
+    dialog->spDate_B->Click();
+    dialog->Show();
+    QApplication::processEvents();
+    ASSERT_NE(view.WindowOf(*dialog), nullptr);
+    const std::filesystem::path file = folder / (std::string("save-scheme-") + l.code + ".png");
+    ASSERT_TRUE(view.SaveScreenshot(*dialog, file.string()));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    dialog->Hide();
+  }
 }
 
 }  // namespace

@@ -226,7 +226,9 @@ void TfrmBaseGene::LayoutSystemPage() {
     lblToday->SetBounds(8, 12, lblToday->Width(), lblToday->Height());
     lblToday->SetAutoSize(true);
   }
-  if (edPrintDate) edPrintDate->SetBounds(60, 8, 85, edPrintDate->Height());
+  // The date field starts at 60, or after its label where the label is longer ("Print date").
+  const int dateLeft = lblToday ? std::max(60, lblToday->Left() + lblToday->Width() + 4) : 60;
+  if (edPrintDate) edPrintDate->SetBounds(dateLeft, 8, 85, edPrintDate->Height());
   if (btnPrintDate) btnPrintDate->Realign();
 }
 

@@ -8,6 +8,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/clock.h"
+#include "lib/dialog/gene_condition.h"
 #include "lib/dialog/guard.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
@@ -80,10 +81,24 @@ bool TfrmBaseGene::SaveScheme(const std::string& controlList, const std::string&
     record.valueList = NtConverter->ConvertToDatabase(Variant(CaptureValues(controlList)));
     record.replace = replace;
     RaiseOnError(host::InsertConTable(ServerObject, record));
+    schemeError_.clear();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    schemeError_ = e.what();
     return false;
   }
+}
+
+void TfrmBaseGene::SaveSchemeThroughDialog(const std::string& dateFields, int skipCount) {
+  const Variant answer = RunSaveSchemeDialog(dateFields, this, skipCount);
+  const VarArray& a = answer.Array();
+  const std::string name = a[0].ToAnsi();
+  if (name.empty()) return;
+  // A scheme the server refused is said so; the list then shows what is stored.
+  if (!SaveScheme(StateControls, name, a[2].ToBool()) && Interactive)
+    ShowDialog(schemeError_, mtError, {mbOK});
+  GuardedDo([this] { LoadSchemeList(); },
+            [this](std::string_view e) { ShowDialog(e, mtError, {mbOK}); });
 }
 
 void TfrmBaseGene::OpenScheme(const std::string& name) {

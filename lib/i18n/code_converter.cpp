@@ -182,6 +182,10 @@ void TCodeConverter::ConvertForm(vcl::TCustomForm* form) const {
   vcl::Application().SetShowHint(false);
   vcl::Application().SetShowHint(showHint);
   if (mode == 0) return;
+  // The form's own font too: controls that take the parent's font, and pages that copy the
+  // form's font later (a page laid out when first shown), must get the interface's character
+  // set, not the system's.
+  ApplyFont(mode, form->Font());
   for (int i = 0; i < form->ComponentCount(); ++i) ConvertComponent(form->Components(i));
 }
 

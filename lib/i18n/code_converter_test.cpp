@@ -229,6 +229,11 @@ TEST(TCodeConverter, ConvertFormForABig5Interface) {
             std::vector<std::string>{Big5("鋼製")});
   EXPECT_EQ(f.grid->Cells(1, 0), Big5("數量"));
   EXPECT_TRUE(f.menu->OwnerDraw());
+  // What takes the form's font after the conversion (a control placed later, a page that copies
+  // the form's font when it is first shown) gets the interface's character set too.
+  EXPECT_EQ(f.Make<vcl::TLabel>()->Font()->Charset(), vcl::CHINESEBIG5_CHARSET);
+  f.label->Font()->Assign(*f.form->Font());
+  EXPECT_EQ(f.label->Font()->Charset(), vcl::CHINESEBIG5_CHARSET);
 }
 
 TEST(TCodeConverter, ConvertFormForAGbInterfaceOnABig5System) {

@@ -393,7 +393,19 @@ void TfrmBaseOpt::btnInsertClick(TObject* sender) {
   SaveSchemeFromDialog();
 }
 
-void TfrmBaseOpt::SaveSchemeFromDialog() {}
+void TfrmBaseOpt::SaveSchemeFromDialog() {
+  // The save dialog offers all date fields but the last four, which are to be this dialog's
+  // own: the generation date, the periodic start and end dates and the print date.
+  const std::string own[] = {"edDate", "meStartDate", "meEndDate", "edPrintDate"};
+  std::string fields;
+  for (std::string rest = DateFields(); !rest.empty();) {
+    const std::string name = Trim(util::NextToken(rest, ","));
+    bool mine = name.empty();
+    for (const std::string& o : own) mine = mine || o == name;
+    if (!mine) fields += name + ",";
+  }
+  SaveSchemeThroughDialog(fields + "edDate,meStartDate,meEndDate,edPrintDate", 4);
+}
 
 void TfrmBaseOpt::btnSpdClick(TObject*) {
   if (!pmOKExit || !btnOk) return;

@@ -173,6 +173,9 @@ void TfrmBaseRpt::LoadNoteDefaults() {
   if (btnSignIn) btnSignIn->SetEnabled(true);
   Variant row;
   if (CheckCode("CMSMT", "01", Params({Variant(ProgramCode())}), false, row) && NonEmptyRow(row)) {
+    // Read before the form was converted: the texts still need the display's code page, as
+    // those of a lookup or a code check later do.
+    if (!Converted() && NtConverter) row = NtConverter->ConvertFromDatabase(row);
     edNoteID->SetText(RowText(row, 0));
     edNote1->SetText(RowText(row, 3));
     edNote2->SetText(RowText(row, 4));

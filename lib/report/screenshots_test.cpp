@@ -101,9 +101,15 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
     form->chkHTML->Click();
     form->chkNoteEPPrint->Click();
     QApplication::processEvents();
-    // The caption as the window shows it (Big5 bytes in a traditional-Chinese interface).
-    EXPECT_EQ(os::ToUtf8(std::string(l.code) == "CHT" ? 950 : 936, form->btnQuery->Caption()),
-              l.query);
+    // The caption as the window shows it (Big5 bytes in a traditional-Chinese interface), and the
+    // footer from the register in the interface's characters.
+    const bool big5 = std::string(l.code) == "CHT";
+    EXPECT_EQ(os::ToUtf8(big5 ? 950 : 936, form->btnQuery->Caption()), l.query);
+    EXPECT_EQ(os::ToUtf8(big5 ? 950 : 936, form->edNote1->Text()),
+              big5 ? "採購部 製表" : "采购部 制表");
+    // Labels end before the fields they name (English captions are longer).
+    EXPECT_LE(form->lblToday->Left() + form->lblToday->Width(), form->edPrintDate->Left());
+    EXPECT_LE(form->lblDateType->Left() + form->lblDateType->Width(), form->cboDateType->Left());
     const fs::path system = dir / ("report_system_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*form, system.string()));
     EXPECT_GT(fs::file_size(system), 0u);

@@ -1,0 +1,124 @@
+// The purchase-plan dialog in a real Qt window, translated by the installed language files and
+// rendered offscreen page by page for each interface language. The files go to
+// $PXQ_SCREENSHOT_DIR when it is set (the documentation's images), else to a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PXQR07C/pxqr07.h"
+#include "lib/controls/register.h"
+#include "lib/dialog/test_support.h"
+#include "platform/os/codepage.h"
+#include "platform/qt/control_peers.h"
+#include "platform/qt/view.h"
+
+namespace pxq::pxqr07 {
+namespace {
+
+namespace fs = std::filesystem;
+using dialog::testing::Environment;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "pxqr07_qt_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    qt::RegisterControlPeers();
+    vcl::RegisterControlClasses();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// The dialog under a name of its own: the test fixtures register a stand-in of the same class name.
+class TfrmPxqr07Shot : public TfrmPxqr07 {
+  PXQ_CLASS(TfrmPxqr07Shot)
+ public:
+  using TfrmPxqr07::TfrmPxqr07;
+};
+PXQ_REGISTER_CLASS(TfrmPxqr07Shot, TfrmPxqr07)
+void TfrmPxqr07Shot::DefineClass(vcl::TClassBuilder<TfrmPxqr07Shot>& c) {
+  c.Description("inherited frmPxqr07: TfrmPxqr07Shot\nend\n");
+}
+
+void InstallLanguageFiles(Environment& env, const std::string& code) {
+  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"}) {
+    const fs::path file = fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng");
+    if (!fs::exists(file)) continue;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    env.installation.WriteLanguageFile(code, cls, text.str());
+  }
+}
+
+Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
+
+TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
+  pxq::testing::TempDir temp;
+  const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
+  const fs::path dir = wanted && *wanted ? fs::path(wanted) : temp.path();
+  struct Language {
+    const char* codePage;
+    const char* code;
+    const char* planBatch;  // UTF-8 caption of sp01
+  } languages[] = {
+      {"936", "CHS", "选择计划批号"}, {"950", "CHT", "選擇計劃批號"}, {"437", "ENG", "Plan batch"}};
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.code);
+    Environment env(l.codePage);
+    InstallLanguageFiles(env, l.code);
+    env.server->Returns("GetPower",
+                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    qt::QtView view;
+    std::unique_ptr<TfrmPxqr07Shot> form(vcl::CreateForm<TfrmPxqr07Shot>(nullptr));
+    form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
+    form->SetHostApp(env.host.App());
+    ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
+    form->edPrintDate->SetText("2024/06/01");
+    form->Show();
+    EXPECT_EQ(form->Height(), 500);
+    const int cp = std::string(l.code) == "CHT" ? 950 : 936;
+    EXPECT_EQ(os::ToUtf8(cp, form->sp01->Caption()).rfind(l.planBatch, 0), 0u)
+        << os::ToUtf8(cp, form->sp01->Caption());
+    // A few conditions entered, so that the pages show them as a user sees them.
+    form->sp01->edBegin->SetText("LRP2024-01          -0001");
+    form->ed02->SetText("F01");
+    form->sp06->edBegin->SetText("2024/05/01");
+    form->sp06->edFinal->SetText("2024/05/31");
+    struct Page {
+      vcl::TTabSheet* sheet;
+      const char* name;
+    } pages[] = {{form->tsOption1, "basic"},
+                 {form->TabSheet1, "advanced"},
+                 {form->tsOption2, "system"},
+                 {form->tsPeriodOption, "periodic"}};
+    for (const Page& p : pages) {
+      ASSERT_NE(p.sheet, nullptr) << p.name;
+      // The periodic page is opened by its button, as a user does.
+      if (p.sheet == form->tsPeriodOption) {
+        form->btnPeriod->Click();
+      } else {
+        form->pgOption->SetActivePage(p.sheet);
+      }
+      QApplication::processEvents();
+      const fs::path file = dir / ("pxqr07_" + std::string(p.name) + "_" + l.code + ".png");
+      ASSERT_TRUE(view.SaveScreenshot(*form, file.string())) << file;
+      EXPECT_GT(fs::file_size(file), 0u);
+    }
+    form->Close();
+    form.reset();
+  }
+}
+
+}  // namespace
+}  // namespace pxq::pxqr07
