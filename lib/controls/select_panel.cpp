@@ -818,6 +818,9 @@ void TSelectPanel::ForwardEvents() {
   ListBox->OnSelectItem = [this](TObject* s, TListItem* item, bool selected) {
     OnItemSelect(s, item, item ? item->Index() : -1, selected);
   };
+  ListBox->OnChanging = [this](TObject* s, TListItem* item, TItemChange change, bool& allow) {
+    OnItemChanging(s, item, change, allow);
+  };
   ListBox->OnChange = [this](TObject* s, TListItem* item, TItemChange change) {
     OnItemChange(s, item, change);
   };

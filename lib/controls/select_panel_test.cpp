@@ -519,6 +519,22 @@ TEST_F(SelectPanelTest, EventsOfThePartsArriveAsThePanels) {
   EXPECT_EQ(keys, std::vector<Word>{VK_F2});
 }
 
+TEST_F(SelectPanelTest, ItemChangingVetoKeepsTheRow) {
+  panel->ListBox->AddRow({"A1", "one"});
+  std::vector<TItemChange> asked;
+  panel->OnItemChanging = [&](TObject* sender, TListItem*, TItemChange change, bool& allow) {
+    EXPECT_EQ(sender, panel->ListBox);
+    asked.push_back(change);
+    allow = false;
+  };
+  TListItem* row = panel->ListBox->Items()->Item(0);
+  row->SetCaption("B2");
+  row->SetSelected(true);
+  EXPECT_EQ(asked, (std::vector<TItemChange>{ctText, ctState}));
+  EXPECT_EQ(row->Caption(), "A1");
+  EXPECT_FALSE(row->Selected());
+}
+
 TEST_F(SelectPanelTest, ConditionValueInBothModes) {
   panel->edBegin->SetText("1001");
   panel->edFinal->SetText("2000");

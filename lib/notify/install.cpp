@@ -1,6 +1,8 @@
 #include "lib/notify/install.h"
 
 #include "lib/notify/notify_form.h"
+#include "lib/xml/web_service.h"
+#include "platform/vcl/application.h"
 
 namespace pxq::notify {
 namespace {
@@ -25,7 +27,12 @@ PortalSettings ReadPortalSettings(dialog::TfrmBaseGene& dialog) {
   return s;
 }
 
+void InstallTracePause() {
+  xml::SetTracePauseHandler([](const std::string& message) { vcl::ShowMessage(message); });
+}
+
 void InstallRecipientEditor(options::TfrmBaseOpt& dialog) {
+  InstallTracePause();
   dialog.RecipientEditor = [](options::TfrmBaseOpt& d, const std::string& xml) {
     const PortalSettings portal = ReadPortalSettings(d);
     return EditRecipients(&d, xml, portal.Switch, portal.Address);

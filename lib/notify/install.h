@@ -16,7 +16,10 @@ struct PortalSettings {
 };
 PortalSettings ReadPortalSettings(dialog::TfrmBaseGene& dialog);
 
-// Sets dialog.RecipientEditor to open the recipient editor.
+// Makes the web-service call's trace pause a message box that waits for OK.
+void InstallTracePause();
+
+// Sets dialog.RecipientEditor to open the recipient editor (and installs the trace pause).
 void InstallRecipientEditor(options::TfrmBaseOpt& dialog);
 
 }  // namespace pxq::notify

@@ -8,6 +8,7 @@
 #include "lib/notify/install.h"
 #include "lib/notify/portal_standin.h"
 #include "lib/notify/portal_user.h"
+#include "lib/xml/web_service.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/input.h"
 
@@ -240,6 +241,18 @@ TEST(TfrmNotify, InstalledEditorReadsThePortalSettings) {
   EXPECT_EQ(settings.Address, "http://p");
   EXPECT_EQ(env.host.counter->LastArgs("GetCounter")[1].Array()[0].ToAnsi(),
             "SELECT MA003 FROM NTQINTMA WHERE MA001='Portal WS' ");
+}
+
+TEST(TfrmNotify, TracePauseWaitsForOkInAMessageBox) {
+  Environment env;
+  InstallTracePause();
+  xml::PauseIfTraceRun({"-x"});
+  EXPECT_TRUE(env.app->Boxes().empty());
+  xml::PauseIfTraceRun({"t"});
+  ASSERT_EQ(env.app->Boxes().size(), 1u);
+  EXPECT_EQ(env.app->Boxes()[0].Request.Text,
+            os::SystemText("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"));
+  xml::SetTracePauseHandler(nullptr);
 }
 
 }  // namespace

@@ -86,6 +86,16 @@ bool IsTraceRun(const std::vector<std::string>& arguments) {
   return !arguments.empty() && os::UpperAscii(arguments.back()) == "T";
 }
 
+void PauseIfTraceRun(const std::vector<std::string>& arguments) {
+  if (!IsTraceRun(arguments)) return;
+  PauseHandler pause;
+  {
+    std::lock_guard lock(g_pauseMutex);
+    pause = g_pause;
+  }
+  if (pause) pause(os::SystemText("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"));
+}
+
 std::string WebServiceTempFileName(std::chrono::system_clock::time_point now) {
   auto sinceEpoch = now.time_since_epoch();
   std::time_t seconds =
@@ -107,14 +117,7 @@ std::string CallWebService(std::string_view address, std::string_view operation,
                                       reinterpret_cast<const void*>(&WebServiceTempFileName));
   if (lib) lib->Leak();  // stays loaded for the rest of the process
 
-  if (IsTraceRun(ProgramArguments())) {
-    PauseHandler pause;
-    {
-      std::lock_guard lock(g_pauseMutex);
-      pause = g_pause;
-    }
-    if (pause) pause(os::SystemText("跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"));
-  }
+  PauseIfTraceRun(ProgramArguments());
 
   auto call = lib ? reinterpret_cast<CallWebServiceFx>(lib->Symbol("CallWebServiceFx")) : nullptr;
   if (!call) return {};

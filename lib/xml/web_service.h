@@ -20,8 +20,9 @@ class WebServiceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Shows a message and returns when the user has confirmed it with OK. The dialog layer installs
-// one that goes through the application object; without one the pause is skipped.
+// Shows a message and returns when the user has confirmed it with OK. The notification layer
+// installs one that goes through the application object (notify::InstallTracePause); without
+// one the pause is skipped.
 using PauseHandler = std::function<void(const std::string& message)>;
 void SetTracePauseHandler(PauseHandler handler);
 
@@ -29,6 +30,8 @@ void SetTracePauseHandler(PauseHandler handler);
 // letter case: a developer's trace run, which pauses before the library is called so that a
 // debugger can be attached to it.
 bool IsTraceRun(const std::vector<std::string>& arguments);
+// Shows the trace pause through the installed handler when `arguments` make a trace run.
+void PauseIfTraceRun(const std::vector<std::string>& arguments);
 
 // The temporary answer file for a call made at `now`: the temporary folder + "~Kelvra_" + local
 // time as YYYYMMDDHHNNSSZZZ + ".tmp".

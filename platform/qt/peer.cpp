@@ -34,7 +34,12 @@ void RegisterPeer(const vcl::TMetaClass& cls, PeerFactory factory) {
 }
 
 std::unique_ptr<Peer> CreatePeer(QtView& view, vcl::TControl& control) {
-  for (const vcl::TMetaClass* c = &control.ClassType(); c; c = c->Parent()) {
+  return CreatePeerAs(control.ClassType(), view, control);
+}
+
+std::unique_ptr<Peer> CreatePeerAs(const vcl::TMetaClass& cls, QtView& view,
+                                   vcl::TControl& control) {
+  for (const vcl::TMetaClass* c = &cls; c; c = c->Parent()) {
     for (const Registration& r : Registry()) {
       if (r.cls == c) return r.factory(view, control);
     }

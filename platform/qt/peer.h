@@ -86,5 +86,9 @@ void RegisterPeer() {
   });
 }
 std::unique_ptr<Peer> CreatePeer(QtView& view, vcl::TControl& control);
+// The peer that `cls` (a base class of the control's) or its nearest base class registered: a
+// derived peer factory builds on the peer of its base class this way.
+std::unique_ptr<Peer> CreatePeerAs(const vcl::TMetaClass& cls, QtView& view,
+                                   vcl::TControl& control);
 
 }  // namespace pxq::qt

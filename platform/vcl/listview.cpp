@@ -98,12 +98,15 @@ TListItem::~TListItem() = default;
 
 void TListItem::SetCaption(const std::string& c) {
   if (c == caption_) return;
+  TListView* view = ListView();
+  if (view && !view->CanChange(this, ctText)) return;
   caption_ = c;
   if (TListView* lv = ListView()) lv->ItemChanged(this, ctText);
 }
 
 void TListItem::SetImageIndex(int i) {
   if (i == imageIndex_) return;
+  if (TListView* lv = ListView(); lv && !lv->CanChange(this, ctImage)) return;
   imageIndex_ = i;
   if (TListView* lv = ListView()) lv->ItemChanged(this, ctImage);
 }
@@ -111,6 +114,7 @@ void TListItem::SetImageIndex(int i) {
 void TListItem::SetSelected(bool v) {
   if (v == selected_) return;
   TListView* lv = ListView();
+  if (lv && !lv->CanChange(this, ctState)) return;
   if (v && lv && !lv->MultiSelect()) {
     for (auto& other : owner_->items_) {
       if (other.get() != this && other->selected_) other->SetSelected(false);
@@ -213,6 +217,7 @@ void TListView::DefineClass(TClassBuilder<TListView>& c) {
   c.Event("OnEdited", &TListView::OnEdited, "TLVEditedEvent");
   c.Event("OnEditing", &TListView::OnEditing, "TLVEditingEvent");
   c.Event("OnSelectItem", &TListView::OnSelectItem, "TLVSelectItemEvent");
+  c.Event("OnChanging", &TListView::OnChanging, "TLVChangingEvent");
   c.Event("OnChange", &TListView::OnChange, "TLVChangeEvent");
   c.Event("OnColumnClick", &TListView::OnColumnClick, "TLVColumnClickEvent");
   c.Event("OnDeletion", &TListView::OnDeletion, "TLVDeletedEvent");
@@ -340,6 +345,13 @@ void TListView::EndUpdate() {
     SortIfNeeded();
     Changed("Items");
   }
+}
+
+bool TListView::CanChange(TListItem* item, TItemChange change) {
+  if (ComponentState().Contains(csDestroying)) return true;
+  bool allow = true;
+  OnChanging(this, item, change, allow);
+  return allow;
 }
 
 void TListView::ItemChanged(TListItem* item, TItemChange change) {

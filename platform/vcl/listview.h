@@ -148,6 +148,7 @@ using TLVEditedEvent = TEvent<TObject*, TListItem*, std::string&>;
 using TLVEditingEvent = TEvent<TObject*, TListItem*, bool&>;
 using TLVSelectItemEvent = TEvent<TObject*, TListItem*, bool>;
 using TLVChangeEvent = TEvent<TObject*, TListItem*, TItemChange>;
+using TLVChangingEvent = TEvent<TObject*, TListItem*, TItemChange, bool&>;
 using TLVColumnClickEvent = TEvent<TObject*, TListColumn*>;
 using TLVDeletedEvent = TEvent<TObject*, TListItem*>;
 using TLVCompare = std::function<int(TListItem*, TListItem*, intptr_t)>;
@@ -222,6 +223,9 @@ class TListView : public TCustomControl {
   TLVEditedEvent OnEdited;
   TLVEditingEvent OnEditing;
   TLVSelectItemEvent OnSelectItem;
+  // Raised before a row's caption, picture or selection changes; clearing
+  // AllowChange keeps the row as it is. OnChange follows a change that happened.
+  TLVChangingEvent OnChanging;
   TLVChangeEvent OnChange;
   TLVColumnClickEvent OnColumnClick;
   TLVDeletedEvent OnDeletion;
@@ -233,6 +237,8 @@ class TListView : public TCustomControl {
  private:
   friend class TListItem;
   friend class TListItems;
+  // Asks OnChanging whether `item` may change (always yes while the view is destroyed).
+  bool CanChange(TListItem* item, TItemChange change);
   void ItemChanged(TListItem* item, TItemChange change);
   void ItemDeleting(TListItem* item);
   void SelectionChanged(TListItem* item, bool selected);

@@ -58,6 +58,39 @@ TEST_F(ListView, SortsByCaptionOrByOnCompareAndStaysSorted) {
   EXPECT_EQ(lv->Items()->Item(0)->SubItems()->Strings(0), "sub C");
 }
 
+TEST_F(ListView, OnChangingMayRefuseACaptionPictureOrSelectionChange) {
+  std::vector<std::string> asked;
+  std::vector<TItemChange> changed;
+  bool allow = false;
+  lv->OnChanging = [&](TObject*, TListItem* item, TItemChange change, bool& allowChange) {
+    asked.push_back(item->Caption() +
+                    std::string(EnumInfoOf(static_cast<TItemChange*>(nullptr)).Values[change]));
+    allowChange = allow;
+  };
+  lv->OnChange = [&](TObject*, TListItem*, TItemChange change) { changed.push_back(change); };
+  TListItem* b = lv->Items()->Item(0);
+  b->SetCaption("x");
+  b->SetImageIndex(3);
+  b->SetSelected(true);
+  EXPECT_EQ(asked, (std::vector<std::string>{"bctText", "bctImage", "bctState"}));
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(b->Caption(), "b");
+  EXPECT_EQ(b->ImageIndex(), -1);
+  EXPECT_EQ(lv->SelCount(), 0);
+
+  allow = true;
+  b->SetCaption("x");
+  b->SetSelected(true);
+  EXPECT_EQ(b->Caption(), "x");
+  EXPECT_TRUE(b->Selected());
+  EXPECT_EQ(changed, (std::vector<TItemChange>{ctText, ctState}));
+
+  // A refused deselection keeps the old row selected and the new one unselected.
+  allow = false;
+  lv->Items()->Item(1)->SetSelected(true);
+  EXPECT_EQ(lv->Selected(), b);
+}
+
 TEST_F(ListView, SelectionAndInPlaceEditOfACaption) {
   std::vector<std::string> selections;
   lv->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {

@@ -1,0 +1,37 @@
+// The Qt application of a test program that shows framework forms in the Qt view: one
+// QApplication (Qt allows one in a process), offscreen unless QT_QPA_PLATFORM says otherwise,
+// created before the first test and freed after the last, with the framework's control classes
+// and their peers registered. Including this header installs it in the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "lib/controls/register.h"
+#include "platform/qt/control_peers.h"
+
+namespace pxq::qt::testing {
+
+class QtTestEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "pxq_qt_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    RegisterControlPeers();
+    vcl::RegisterControlClasses();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+
+inline ::testing::Environment* const kQtTestEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
+
+}  // namespace pxq::qt::testing
