@@ -1,5 +1,6 @@
 #include "host/unattended.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -38,7 +39,29 @@ nlohmann::json JobStatus(const Variant& server, const std::string& job) {
   return status;
 }
 
-bool Finished(const std::string& status) { return status == "D" || status == "F"; }
+// Done, failed, or prepared for the client that registered it: a direct query registers its
+// job that way and this run's dialog has already run the library itself.
+bool Finished(const std::string& status) { return status == "D" || status == "F" || status == "P"; }
+
+// Report files of a job that the server did not list (a job the client ran itself): the files
+// of the company's report folder named after the program and the job.
+nlohmann::json ReportFiles(const Installation& installation, appserver::Store& store,
+                           const std::string& job) {
+  nlohmann::json files = nlohmann::json::array();
+  const auto info = appserver::FindJob(store, job);
+  if (!info) return files;
+  const fs::path folder = installation.ReportFolder() / info->company;
+  std::error_code ec;
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind(info->program + job, 0) == 0) {
+      found.push_back(entry.path().string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& file : found) files.push_back(file);
+  return files;
+}
 
 }  // namespace
 
@@ -92,6 +115,7 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       status = JobStatus(server, job);
     }
+    if (status["outputs"].empty()) status["outputs"] = ReportFiles(installation, *store, job);
     if (!Finished(status["status"])) {
       status["timeout"] = true;
       result.status = kExitFailure;

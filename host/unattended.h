@@ -9,7 +9,9 @@
 //                run's user registered during the run), or null
 //   package      the condition package of that job as the server stored it (variant_json.h)
 //   jobStatus    with --wait: {"status", "runs", "messages", "outputs"} once the job is done
-//                (status "D") or failed ("F"), or when the wait ran out ("timeout": true)
+//                (status "D"), failed ("F") or was run by this client itself ("P", a direct
+//                query), or when the wait ran out ("timeout": true); the outputs of a job the
+//                server did not list are the report files named after the program and the job
 #pragma once
 
 #include <nlohmann/json.hpp>
