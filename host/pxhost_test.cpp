@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "testing/testing.h"
 
@@ -64,6 +65,46 @@ TEST_F(PxhostTest, RunsAPluginUnattendedAndPrintsTheOutcomeAsJson) {
   EXPECT_TRUE(json["job"].is_null());
   EXPECT_TRUE(json["package"].is_null());
   EXPECT_TRUE(json["messages"].is_array());
+}
+
+// The purchase-plan plug-in of the fresh installation, with its application server, job runner
+// and server-side report library: a background job and a direct query.
+constexpr char kPlanValues[] =
+    R"("values": [["ed02.text", "F01"], ["cbo09.itemindex", "2"], ["chk11.checked", "True"]])";
+
+TEST_F(PxhostTest, BackgroundJobIsRegisteredAndRunByTheRunner) {
+  const Outcome o = Pxhost(
+      Run("PXQR07", Conditions(std::string(R"({"mode": 2, )") + kPlanValues + "}")) + " --wait 90");
+  ASSERT_EQ(o.status, 0) << o.out;
+  const auto json = nlohmann::json::parse(o.out);
+  EXPECT_EQ(json["resultCode"], 1);
+  ASSERT_TRUE(json["job"].is_string());
+  EXPECT_EQ(json["resultData"], json["job"]);
+  EXPECT_EQ(json["package"][0][0], "PXQR07");        // environment: program code
+  EXPECT_EQ(json["package"][1][1][1], "ed02");       // option texts: the factory's control
+  EXPECT_EQ(json["package"][2][1], "F01");           // option info: the factory
+  EXPECT_EQ(json["messages"][0]["id"], "I;000004");  // recorded silently
+  EXPECT_EQ(json["jobStatus"]["status"], "D");
+  ASSERT_FALSE(json["jobStatus"]["outputs"].empty());
+  for (const auto& file : json["jobStatus"]["outputs"]) {
+    EXPECT_TRUE(fs::exists(file.get<std::string>())) << file;
+  }
+}
+
+TEST_F(PxhostTest, DirectQueryProducesItsReportFiles) {
+  const Outcome o = Pxhost(
+      Run("PXQR07", Conditions(std::string(R"({"mode": 4, )") + kPlanValues + "}")) + " --wait 30");
+  ASSERT_EQ(o.status, 0) << o.out;
+  const auto json = nlohmann::json::parse(o.out);
+  ASSERT_TRUE(json["job"].is_string()) << o.out;  // the program wants a log of direct queries
+  std::set<std::string> kinds;
+  for (const auto& file : json["jobStatus"]["outputs"]) {
+    const fs::path path = file.get<std::string>();
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_GT(fs::file_size(path), 0u) << path;
+    kinds.insert(path.extension().string());
+  }
+  EXPECT_TRUE(kinds.count(".html") && kinds.count(".csv")) << o.out;
 }
 
 TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
