@@ -1,6 +1,8 @@
 // The start-up code of the report library: the purchase-plan dialog is the dialog class that
-// the controller creates.
+// the controller creates, and the application server's TCP client is the dialog connection's
+// socket transport (every server address other than 127.0.0.1).
 #include "PXQR07C/pxqr07.h"
+#include "appserver/net/transport.h"
 #include "lib/boundary/class_registry.h"
 
 namespace pxq::pxqr07 {
@@ -10,6 +12,7 @@ boundary::ConditionDialog* NewDialog() { return &vcl::CreateForm<TfrmPxqr07>(nul
 
 [[maybe_unused]] const bool kRegistered = [] {
   boundary::frmBaseGeneClass = &NewDialog;
+  appserver::RegisterAppServerTransport();
   return true;
 }();
 
