@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/control_peers.h"
+#include "platform/qt/peer.h"
 #include "platform/qt/view.h"
 
 namespace pxq::pxqr07 {
@@ -38,17 +42,6 @@ class QtEnvironment : public ::testing::Environment {
   std::unique_ptr<QApplication> app_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// The dialog under a name of its own: the test fixtures register a stand-in of the same class name.
-class TfrmPxqr07Shot : public TfrmPxqr07 {
-  PXQ_CLASS(TfrmPxqr07Shot)
- public:
-  using TfrmPxqr07::TfrmPxqr07;
-};
-PXQ_REGISTER_CLASS(TfrmPxqr07Shot, TfrmPxqr07)
-void TfrmPxqr07Shot::DefineClass(vcl::TClassBuilder<TfrmPxqr07Shot>& c) {
-  c.Description("inherited frmPxqr07: TfrmPxqr07Shot\nend\n");
-}
 
 void InstallLanguageFiles(Environment& env, const std::string& code) {
   for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"}) {
@@ -80,7 +73,7 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
     env.server->Returns("GetPower",
                         Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
     qt::QtView view;
-    std::unique_ptr<TfrmPxqr07Shot> form(vcl::CreateForm<TfrmPxqr07Shot>(nullptr));
+    std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(env.host.App());
     ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
@@ -118,6 +111,62 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
     form->Close();
     form.reset();
   }
+}
+
+// The dialog's pop-up menus in a real window: the arrow of the scheme pane's view button and the
+// narrow button beside OK open their menus as Qt menus; an item's accelerator key chooses it.
+TEST(Pxqr07Window, MenusOpenAndTakeTheirAcceleratorKeys) {
+  Environment env("936");
+  InstallLanguageFiles(env, "CHS");
+  env.server->Returns("GetPower", Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+  qt::QtView view;
+  std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+  form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
+  form->SetHostApp(env.host.App());
+  ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
+  form->Show();
+  QWidget* window = view.WindowOf(*form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto widget = [&](vcl::TControl* c) {
+    qt::Peer* peer = view.PeerOf(*c);
+    return peer ? peer->Widget() : nullptr;
+  };
+  // Runs `open`, reads the menu that shows and presses `key` in it.
+  auto choose = [&](const std::function<void()>& open, int key) {
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!shown) return;
+      for (QAction* action : shown->actions()) texts << action->text();
+      QTest::keyClick(shown, static_cast<Qt::Key>(key));
+    });
+    open();
+    return texts;
+  };
+
+  QWidget* viewButton = widget(form->ToolButton1);
+  ASSERT_NE(viewButton, nullptr);
+  const QStringList views = choose(
+      [&] {
+        QTest::mouseClick(viewButton, Qt::LeftButton, {},
+                          QPoint(viewButton->width() - 4, viewButton->height() / 2));
+      },
+      Qt::Key_M);
+  EXPECT_EQ(views,
+            (QStringList{QString::fromUtf8("大型图标(&G)"), QString::fromUtf8("小型图标(&M)"),
+                         QString::fromUtf8("清单(&L)"), QString::fromUtf8("详细信息(&D)")}));
+  EXPECT_EQ(form->lstCondition->ViewStyle(), vcl::vsSmallIcon);
+  EXPECT_TRUE(form->miViewSmallIcon->Checked());
+
+  QWidget* spd = widget(form->btnSpd);
+  ASSERT_NE(spd, nullptr);
+  ASSERT_TRUE(spd->isVisible());
+  const QStringList closeChoices = choose(
+      [&] { QTest::mouseClick(spd, Qt::LeftButton, {}, spd->rect().center()); }, Qt::Key_Escape);
+  EXPECT_EQ(closeChoices, (QStringList{QString::fromUtf8("处理后直接退出作业(&C)"),
+                                       QString::fromUtf8("处理后并不退出作业(&B)")}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  form->Close();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using namespace vcl;
 using testing::Environment;
 using testing::HostParams;
 using testing::NewDialog;
-using testing::TfrmPxqr07;
+using testing::TfrmStandInReport;
 
 TEST(TfrmBaseGene, InitialisesFromTheHostWithAnInProcessServer) {
   Environment env;
@@ -186,7 +186,7 @@ TEST(TfrmBaseGene, AStandAloneProgramCreatesItsOwnHost) {
   Environment env;
   RegisterAutoClass("VantorWorkCenter.Manager",
                     [&] { return std::static_pointer_cast<AutoObject>(env.host.app); });
-  std::unique_ptr<TfrmPxqr07> form(CreateForm<TfrmPxqr07>(nullptr));
+  std::unique_ptr<TfrmStandInReport> form(CreateForm<TfrmStandInReport>(nullptr));
   // A module that is not a shared library initialises itself at once.
   form->SetModulePath("/tmp/PXQR07CT");
   RegisterAutoClass("VantorWorkCenter.Manager", nullptr);

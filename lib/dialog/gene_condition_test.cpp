@@ -15,10 +15,10 @@ namespace {
 using namespace vcl;
 using testing::Environment;
 
-class TfrmSchemeOwner : public testing::TfrmPxqr07 {
+class TfrmSchemeOwner : public testing::TfrmStandInReport {
   PXQ_CLASS(TfrmSchemeOwner)
  public:
-  explicit TfrmSchemeOwner(TComponent* owner) : TfrmPxqr07(owner) {
+  explicit TfrmSchemeOwner(TComponent* owner) : TfrmStandInReport(owner) {
     sp06 = new TSelectPanel(this);
     sp06->SetName("sp06");
     sp06->SetParent(this);
@@ -36,15 +36,15 @@ class TfrmSchemeOwner : public testing::TfrmPxqr07 {
     edNamed->SetName("edNamed");
     edNamed->SetParent(this);
   }
-  using TfrmPxqr07::DateFields;
-  using TfrmPxqr07::StateControls;
+  using TfrmStandInReport::DateFields;
+  using TfrmStandInReport::StateControls;
   TSelectPanel* sp06 = nullptr;
   TMaskEdit* edDue = nullptr;
   TEdit* edNamed = nullptr;
 
  protected:
   void DescribeProgram() override {
-    TfrmPxqr07::DescribeProgram();
+    TfrmStandInReport::DescribeProgram();
     // Not containing edPrintDate: the print date is kept at the end.
     SetDateFields("sp06,edDue,nosuch,edNamed");
     OwnOptionCount = 1;
@@ -55,7 +55,7 @@ class TfrmSchemeOwner : public testing::TfrmPxqr07 {
     return TfrmBaseGene::FillOptionTexts(texts, n);
   }
 };
-PXQ_REGISTER_CLASS(TfrmSchemeOwner, testing::TfrmPxqr07)
+PXQ_REGISTER_CLASS(TfrmSchemeOwner, testing::TfrmStandInReport)
 void TfrmSchemeOwner::DefineClass(TClassBuilder<TfrmSchemeOwner>&) {}
 
 std::string Rec(std::initializer_list<const char*> fields) {

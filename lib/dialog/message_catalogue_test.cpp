@@ -16,7 +16,7 @@ using testing::NewDialog;
 class MessageCatalogue : public ::testing::Test {
  protected:
   Environment env;
-  std::unique_ptr<testing::TfrmPxqr07> form = NewDialog(env.host);
+  std::unique_ptr<testing::TfrmStandInReport> form = NewDialog(env.host);
   const std::vector<THeadlessBackend::ShownBox>& Boxes() { return env.app->Boxes(); }
 };
 

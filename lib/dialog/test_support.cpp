@@ -80,30 +80,30 @@ Variant HostParams(int highBound) {
   return Variant(VarArray::Of(all));
 }
 
-PXQ_REGISTER_CLASS(TfrmPxqr07, TfrmBaseGene)
-void TfrmPxqr07::DefineClass(vcl::TClassBuilder<TfrmPxqr07>& c) {
-  c.Description("inherited frmPxqr07: TfrmPxqr07\nend\n");
+PXQ_REGISTER_CLASS(TfrmStandInReport, TfrmBaseGene)
+void TfrmStandInReport::DefineClass(vcl::TClassBuilder<TfrmStandInReport>& c) {
+  c.Description("inherited frmPxqr07: TfrmStandInReport\nend\n");
 }
 
-TfrmPxqr07::TfrmPxqr07(vcl::TComponent* owner) : TfrmBaseGene(owner) {
+TfrmStandInReport::TfrmStandInReport(vcl::TComponent* owner) : TfrmBaseGene(owner) {
   SetName("frmPxqr07");
   edCode = new vcl::TEdit(this);
   edCode->SetName("edCode");
   edCode->SetParent(this);
 }
 
-void TfrmPxqr07::DescribeProgram() {
+void TfrmStandInReport::DescribeProgram() {
   TfrmBaseGene::DescribeProgram();
   OptionFlags |= kOptionLookupWindows;
 }
 
-void TfrmPxqr07::AfterConnect(TSocketConnection* connection) {
+void TfrmStandInReport::AfterConnect(TSocketConnection* connection) {
   ++afterConnectCalls;
   connection->SetServerName(boundary::host::kAppServerClass);
 }
 
-std::unique_ptr<TfrmPxqr07> NewDialog(const FakeHost& host, bool init) {
-  std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+std::unique_ptr<TfrmStandInReport> NewDialog(const FakeHost& host, bool init) {
+  std::unique_ptr<TfrmStandInReport> form(vcl::CreateForm<TfrmStandInReport>(nullptr));
   form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
   form->SetHostApp(host.App());
   if (init) form->InitFromHost(HostParams());

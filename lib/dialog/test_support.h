@@ -1,6 +1,6 @@
 // Test fixtures of the dialog tests: an installation (registry key, client profile file and a
 // language folder), a scripted host with its counter, validator and lookup-window objects, and
-// a report dialog class TfrmPxqr07 whose protected state the tests read.
+// a report dialog class TfrmStandInReport whose protected state the tests read.
 #pragma once
 
 #include <memory>
@@ -70,10 +70,10 @@ Variant HostParams(int highBound = 4);
 
 // A report dialog: program PXQR07 from "PXQR07C.DLL", lookup windows on, the application
 // server "ReportCounterS.dmReportCounter".
-class TfrmPxqr07 : public TfrmBaseGene {
-  PXQ_CLASS(TfrmPxqr07)
+class TfrmStandInReport : public TfrmBaseGene {
+  PXQ_CLASS(TfrmStandInReport)
  public:
-  explicit TfrmPxqr07(vcl::TComponent* owner);
+  explicit TfrmStandInReport(vcl::TComponent* owner);
 
   using TfrmBaseGene::ConfigureConnection;
   using TfrmBaseGene::ConnectServer;
@@ -100,6 +100,6 @@ class TfrmPxqr07 : public TfrmBaseGene {
 };
 
 // Creates the dialog as the controller does: module path, host object, then InitFromHost.
-std::unique_ptr<TfrmPxqr07> NewDialog(const FakeHost& host, bool init = true);
+std::unique_ptr<TfrmStandInReport> NewDialog(const FakeHost& host, bool init = true);
 
 }  // namespace pxq::dialog::testing

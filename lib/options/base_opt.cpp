@@ -16,6 +16,18 @@ using namespace vcl;
 
 namespace {
 
+// A black down triangle, 7 by 4 pixels, on a transparent background.
+TBitmap DropDownArrow() {
+  constexpr TColor kBackground = 0xFF00FF;
+  TBitmap arrow(7, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 7; ++x) arrow.SetPixel(x, y, x >= y && x < 7 - y ? 0x000000 : kBackground);
+  }
+  arrow.SetTransparent(true);
+  arrow.SetTransparentColor(kBackground);
+  return arrow;
+}
+
 constexpr std::string_view kSep(&util::kFieldSep, 1);
 
 std::string Trim(std::string_view text) {
@@ -132,6 +144,11 @@ void TfrmBaseOpt::DoCreate() {
   CloseAfterSubmit = true;
   ShowCloseChoice = true;
   if (tsPeriodOption) tsPeriodOption->SetTabVisible(false);
+  if (btnSpd) {
+    // The drop-down arrow is a glyph: a symbol font's letter shows as the letter where that
+    // font is missing, and no character of the GB2312 or Big5 interface is a down triangle.
+    btnSpd->SetGlyph(DropDownArrow());
+  }
 }
 
 void TfrmBaseOpt::Notification(TComponent* c, TOperation op) {
@@ -426,7 +443,8 @@ void TfrmBaseOpt::SaveSchemeFromDialog() {
 void TfrmBaseOpt::btnSpdClick(TObject*) {
   if (!pmOKExit || !btnOk) return;
   pmOKExit->SetPopupComponent(btnOk);
-  pmOKExit->Popup(btnOk->Left(), btnOk->Top() + btnOk->Height());
+  const vcl::TPoint origin = btnOk->ClientOrigin();
+  pmOKExit->Popup(origin.X, origin.Y + btnOk->Height());
 }
 
 void TfrmBaseOpt::miOKExitClick(TObject*) {

@@ -94,8 +94,6 @@ inherited frmBaseOpt: TfrmBaseOpt
       Top = 9
       Width = 13
       Height = 25
-      Caption = '6'
-      Font.Name = 'Marlett'
       OnClick = btnSpdClick
     end
     inherited btnCancel: TButton

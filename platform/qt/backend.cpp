@@ -114,4 +114,8 @@ vcl::TSize QtBackend::TextExtent(const vcl::TFont& font, std::string_view text) 
   return {metrics.horizontalAdvance(Decode(font, text)), metrics.height()};
 }
 
+void QtBackend::ShowPopupMenu(vcl::TPopupMenu& menu, int x, int y) {
+  view_.ExecPopupMenu(menu, x, y);
+}
+
 }  // namespace pxq::qt

@@ -15,6 +15,8 @@ class QtBackend : public vcl::TApplicationBackend {
   // Runs Qt's event loop until the form's modal session ends (or the form is freed).
   void RunModal(vcl::TCustomForm& form) override;
   vcl::TSize TextExtent(const vcl::TFont& font, std::string_view text) override;
+  // Shows the menu under the point of its form's client area and clicks the chosen item.
+  void ShowPopupMenu(vcl::TPopupMenu& menu, int x, int y) override;
 
  private:
   QtView& view_;

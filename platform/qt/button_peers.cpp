@@ -9,6 +9,7 @@
 
 #include "platform/qt/form_peer.h"
 #include "platform/qt/text.h"
+#include "platform/qt/view.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/toolbar.h"
@@ -147,6 +148,18 @@ class ToolButtonPeer : public ButtonPeerBase<QToolButton> {
  public:
   ToolButtonPeer(QtView& view, vcl::TToolButton& button)
       : ButtonPeerBase(view, button), model_(button) {}
+  // A press on the arrow of a drop-down button shows its menu; the rest is a click.
+  bool Mouse(QMouseEvent& event, QPoint pos) override {
+    if (model_.Style() == vcl::tbsDropDown && event.button() == Qt::LeftButton &&
+        pos.x() >= button_->width() - vcl::TToolButton::kDropDownArrowWidth) {
+      if (event.type() == QEvent::MouseButtonPress) {
+        model_.DropDown();
+        View().InputDone();
+      }
+      return true;
+    }
+    return ButtonPeerBase::Mouse(event, pos);
+  }
 
  protected:
   void SyncContent() override {
@@ -167,6 +180,8 @@ class ToolButtonPeer : public ButtonPeerBase<QToolButton> {
                                               : Qt::ToolButtonTextUnderIcon);
     button_->setAutoRaise(separator || (bar && bar->Flat()));
     button_->setCheckable(model_.Style() == vcl::tbsCheck);
+    button_->setPopupMode(model_.Style() == vcl::tbsDropDown ? QToolButton::MenuButtonPopup
+                                                             : QToolButton::DelayedPopup);
     button_->setChecked(model_.Down());
     if (separator) button_->setEnabled(false);
   }

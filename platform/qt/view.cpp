@@ -246,9 +246,23 @@ void QtView::ShowPopupMenu(vcl::TControl& control, QPoint global) {
   for (vcl::TControl* c = &control; c && !popup; c = c->Parent()) popup = c->PopupMenu();
   if (!popup || !popup->AutoPopup()) return;
   popup->SetPopupComponent(&control);
-  popup->Popup(global.x(), global.y());
+  // The menu takes the point in its form's client coordinates; the backend shows it.
+  vcl::TCustomForm* form = control.ParentForm();
+  FormPeer* formPeer = form ? FormPeerOf(*form) : nullptr;
+  const QPoint at = formPeer ? formPeer->ChildHost()->mapFromGlobal(global) : global;
+  popup->Popup(at.x(), at.y());
+}
+
+void QtView::ExecPopupMenu(vcl::TPopupMenu& popup, int x, int y) {
+  auto* control = dynamic_cast<vcl::TControl*>(popup.PopupComponent());
+  vcl::TCustomForm* form = control ? control->ParentForm() : nullptr;
+  FormPeer* formPeer = form ? FormPeerOf(*form) : nullptr;
+  const QPoint global = formPeer ? formPeer->ChildHost()->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  vcl::TFont fallback;
+  const vcl::TFont* font = control ? control->Font() : &fallback;
   QMenu menu;
-  FillMenu(*this, menu, *popup->Items(), *control.Font());
+  menu.setObjectName(QString::fromStdString(popup.Name()));
+  FillMenu(*this, menu, *popup.Items(), *font);
   if (!menu.isEmpty()) menu.exec(global);
 }
 

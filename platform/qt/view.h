@@ -16,6 +16,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/menus.h"
 
 class QWidget;
 class QEvent;
@@ -40,6 +41,10 @@ class QtView : public QObject, public vcl::TModelObserver {
   // Called by peers after they fed input into the model: handles the posted messages, then
   // brings the focus and the focused control's widget in line with the model.
   void InputDone();
+
+  // Shows a pop-up menu opened from code (the backend's ShowPopupMenu) under the point of its
+  // form's client area and runs it until an item is chosen or the menu is closed.
+  void ExecPopupMenu(vcl::TPopupMenu& popup, int x, int y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

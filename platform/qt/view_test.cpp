@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -364,6 +365,69 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   EXPECT_FALSE(f.form->Visible());
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(f.events.back(), "close");
+}
+
+TEST(QtView, PopupMenusOpenedFromCodeShowAndTakeTheirAcceleratorKeys) {
+  QtView view;
+  EveryControlForm f;
+  f.form->Show();
+  QWidget* window = view.WindowOf(*f.form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+  auto* popup = new TPopupMenu(f.form);
+  popup->SetName("pmRows");
+  for (const char* caption : {"开启(&O)", "删除(&D)"}) {
+    auto* item = new TMenuItem(f.form);
+    item->SetCaption(Ansi(caption));
+    item->OnClick = [&f, caption](TObject*) { f.events.push_back(caption); };
+    popup->Items()->Add(item);
+  }
+  auto* tool = static_cast<TToolButton*>(f.form->FindComponent("tbnNew"));
+  tool->SetStyle(tbsDropDown);
+  tool->SetDropdownMenu(popup);
+
+  // Each opening from code shows a Qt menu with the items under the button; a key of an
+  // accelerator chooses its item, which is clicked in the model.
+  struct Case {
+    std::function<void()> open;
+    Qt::Key key;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {[&] { tool->DropDown(); }, Qt::Key_D, "删除(&D)"},
+      {[&] {
+         QWidget* button = W(view, tool);
+         QTest::mouseClick(button, Qt::LeftButton, {},
+                           QPoint(button->width() - 3, button->height() / 2));
+       },
+       Qt::Key_O, "开启(&O)"},
+      {[&] {
+         popup->SetPopupComponent(f.speed);
+         const TPoint at = f.speed->ClientOrigin();
+         popup->Popup(at.X, at.Y + f.speed->Height());
+       },
+       Qt::Key_O, "开启(&O)"},
+  };
+  for (const Case& c : cases) {
+    f.events.clear();
+    QStringList texts;
+    QPoint shownAt;
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!shown) return;
+      for (QAction* action : shown->actions()) texts << action->text();
+      shownAt = window->mapFromGlobal(shown->pos());
+      QTest::keyClick(shown, c.key);
+    });
+    c.open();
+    EXPECT_EQ(texts, (QStringList{QString::fromUtf8("开启(&O)"), QString::fromUtf8("删除(&D)")}));
+    EXPECT_EQ(f.events, std::vector<std::string>{c.chosen});
+    auto* control = dynamic_cast<TControl*>(popup->PopupComponent());
+    ASSERT_NE(control, nullptr);
+    const QPoint below = W(view, control)->mapTo(window, QPoint(0, control->Height()));
+    EXPECT_LE((shownAt - below).manhattanLength(), 2) << c.chosen;
+  }
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(QtView, ModalFormRunsARealLoopAndMessageBoxesAreQtBoxes) {

@@ -22,6 +22,7 @@ class TWinControl;
 class TCustomForm;
 class TPersistent;
 class TFont;
+class TPopupMenu;
 
 enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 const TEnumInfo& EnumInfoOf(TMsgDlgType*);
@@ -93,6 +94,9 @@ class TApplicationBackend {
   virtual TSize TextExtent(const TFont& font, std::string_view text);
   // A message was queued: a view's event loop arranges for ProcessMessages to run soon.
   virtual void MessagePosted() {}
+  // A pop-up menu was opened from code at (x, y) in the client coordinates of the form of its
+  // PopupComponent: a view shows it and clicks the chosen item. Without a view nothing shows.
+  virtual void ShowPopupMenu(TPopupMenu& /*menu*/, int /*x*/, int /*y*/) {}
 };
 
 // The backend without a screen: every box shown is recorded and answered from the scripted

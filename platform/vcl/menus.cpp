@@ -186,7 +186,10 @@ void TPopupMenu::DefineClass(TClassBuilder<TPopupMenu>& c) {
   c.Event("OnPopup", &TPopupMenu::OnPopup);
 }
 
-void TPopupMenu::Popup(int, int) { OnPopup(this); }
+void TPopupMenu::Popup(int x, int y) {
+  OnPopup(this);
+  Application().Backend().ShowPopupMenu(*this, x, y);
+}
 
 PXQ_REGISTER_CLASS(TMainMenu, TMenu)
 void TMainMenu::DefineClass(TClassBuilder<TMainMenu>&) {}

@@ -108,7 +108,8 @@ class TPopupMenu : public TMenu {
   PXQ_CLASS(TPopupMenu)
  public:
   using TMenu::TMenu;
-  // Shows the menu at a screen point (raises OnPopup; the view shows it).
+  // Shows the menu at (x, y) in the client coordinates of the form of PopupComponent (raises
+  // OnPopup; the application's backend shows it).
   virtual void Popup(int x, int y);
   TComponent* PopupComponent() const { return popupComponent_; }
   void SetPopupComponent(TComponent* c) { popupComponent_ = c; }

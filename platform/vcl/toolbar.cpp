@@ -107,7 +107,10 @@ bool TToolButton::DialogChar(char ch) {
 }
 
 void TToolButton::DropDown() {
-  if (dropdownMenu_) dropdownMenu_->Popup(Left(), Top() + Height());
+  if (!dropdownMenu_) return;
+  const TPoint origin = ClientOrigin();
+  dropdownMenu_->SetPopupComponent(this);
+  dropdownMenu_->Popup(origin.X, origin.Y + Height());
 }
 
 // --- TToolBar ------------------------------------------------------------------------------
@@ -177,7 +180,8 @@ void TToolBar::ArrangeButtons() {
   for (TToolButton* b : SortedButtons()) {
     if (!b->Visible()) continue;
     const bool separator = b->Style() == tbsSeparator || b->Style() == tbsDivider;
-    const int w = separator ? 8 : buttonWidth_;
+    const int arrow = b->Style() == tbsDropDown ? TToolButton::kDropDownArrowWidth : 0;
+    const int w = separator ? 8 : buttonWidth_ + arrow;
     b->SetBounds(x, 0, w, buttonHeight_);
     x += w;
   }

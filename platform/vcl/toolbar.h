@@ -42,6 +42,8 @@ class TToolButton : public TGraphicControl {
   bool DialogChar(char ch) override;
   // The arrow of a drop-down button: shows its menu.
   void DropDown();
+  // Width of the arrow part a drop-down button has beside its face.
+  static constexpr int kDropDownArrowWidth = 14;
   // A button added to a tool bar goes after its last button.
   void SetParent(TWinControl* parent) override;
 
