@@ -13,6 +13,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/controls/register.h"
 #include "lib/dialog/guard.h"
+#include "lib/dialog/scheme_images.h"
 #include "lib/i18n/code_converter.h"
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
@@ -306,6 +307,22 @@ end
 }
 
 namespace {
+// The list's frame (two pixels a side) and a vertical scroll bar, which a long list shows.
+constexpr int kListFrame = 4;
+constexpr int kScrollBarWidth = 17;
+
+// The two columns share the list's width: the name column gives up what does not fit (down to
+// its header's text) so that the list needs no horizontal scroll bar; the date column then too.
+void FitSchemeColumns(TListView& list) {
+  TListColumn& name = *list.Columns()->Items(0);
+  TListColumn& created = *list.Columns()->Items(1);
+  const int room = list.ClientWidth() - kListFrame - kScrollBarWidth;
+  if (room <= 0 || name.Width() + created.Width() <= room) return;
+  const int nameMin = std::min(name.Width(), std::max(room / 2, room - created.Width()));
+  name.SetWidth(std::max(nameMin, room - created.Width()));
+  created.SetWidth(std::max(1, room - name.Width()));
+}
+
 // The classes the description names, registered before any dialog reads it.
 bool RegisterDescriptionClasses() {
   RegisterControlClasses();
@@ -417,6 +434,8 @@ void TfrmBaseGene::DoCreate() {
   find(miViewReport, "miViewReport");
   find(ImageList1, "ImageList1");
   find(ImageList2, "ImageList2");
+  if (ImageList1) FillSchemeImages(ImageList1->Images());
+  if (ImageList2) FillSchemeImages(ImageList2->Images());
   find(MainMidas, "MainMidas");
   if (MainMidas) MainMidas->AttachDataSet(*ClientDataSet1, host::kSchemeProvider);
 
@@ -627,6 +646,7 @@ void TfrmBaseGene::DoShow() {
     c2->SetCaption(created);
     c2->SetAlignment(taLeftJustify);
     c2->SetWidth(Application().Backend().TextExtent(*lstCondition->Font(), created).cx + 16);
+    FitSchemeColumns(*lstCondition);
   }
   GuardedDo([&] { LoadSchemeList(); }, [this](std::string_view e) { RecordError(e); });
 }
