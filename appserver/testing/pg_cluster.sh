@@ -25,21 +25,28 @@ case $cmd in
       echo "PostgreSQL server programs (initdb, pg_ctl) are not installed" | tee "$dir/skipped"
       exit 0
     fi
+    # The cluster and its socket live in a short folder under /tmp: the server's user must reach
+    # it (a checkout's folders may be closed to other users) and a socket path is limited to
+    # about 100 bytes. DIR keeps the connection string and the cluster's folder.
+    run=$(mktemp -d /tmp/pxqpg.XXXXXX) || exit 1
+    echo "$run" >"$dir/cluster"
     if [ "$(id -u)" = 0 ]; then
       user=postgres; id "$user" >/dev/null 2>&1 || user=nobody
-      chown "$user" "$dir"; chmod 700 "$dir"
+      chown "$user" "$run"; chmod 700 "$run"
     fi
-    as_owner "$bindir/initdb" -D "$dir/data" -U pxq -A trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
+    as_owner "$bindir/initdb" -D "$run/data" -U pxq -A trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
       { echo "initdb failed, see $dir/initdb.log" >&2; exit 1; }
-    as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses= -F -c max_connections=200" start >/dev/null ||
-      { echo "pg_ctl start failed, see $dir/server.log" >&2; exit 1; }
-    echo "host=$dir dbname=postgres user=pxq" >"$dir/conninfo"
+    as_owner "$bindir/pg_ctl" -D "$run/data" -l "$run/server.log" -w -t 60 \
+      -o "-k $run -c listen_addresses= -F -c max_connections=200" start >/dev/null ||
+      { echo "pg_ctl start failed, see $run/server.log" >&2; exit 1; }
+    echo "host=$run dbname=postgres user=pxq" >"$dir/conninfo"
     ;;
   stop)
-    if [ -f "$dir/data/postmaster.pid" ]; then
-      as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+    run=$(cat "$dir/cluster" 2>/dev/null)
+    if [ -n "$run" ] && [ -f "$run/data/postmaster.pid" ]; then
+      as_owner "$bindir/pg_ctl" -D "$run/data" -m immediate -w stop >/dev/null 2>&1
     fi
+    case $run in /tmp/pxqpg.*) rm -rf "$run" ;; esac
     rm -rf "$dir"
     ;;
   *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
