@@ -121,7 +121,6 @@ bool TfrmBaseGene::HandleEnter(TWinControl* active) {
       return true;
     }
   }
-  if (memo) return false;
   if (auto* grid = dynamic_cast<TStringGrid*>(active)) {
     int col = grid->Col() + 1, row = grid->Row();
     if (col >= grid->ColCount()) {
