@@ -5,6 +5,9 @@
 
 #include <exception>
 
+#if !PXQ_BUILD_V7
+#include "lib/notify/install.h"
+#endif
 #include "lib/report/running_win.h"
 #if !PXQ_BUILD_V7
 #include "lib/report/web_page.h"
@@ -98,6 +101,9 @@ void TfrmBaseRpt::FindComponents() {
 void TfrmBaseRpt::DoCreate() {
   FindComponents();
   options::TfrmBaseOpt::DoCreate();
+#if !PXQ_BUILD_V7
+  notify::InstallRecipientEditor(*this);
+#endif
   outputFlags_ = kOutputView;
   extName_.clear();
 #if !PXQ_BUILD_V7
