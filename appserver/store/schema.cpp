@@ -124,7 +124,19 @@ CREATE INDEX NOTIFICATIONS_PENDING ON NOTIFICATIONS (STATUS, STAMP);
 UPDATE PXQ_SCHEMA SET VERSION = 3;
 )sql";
 
-constexpr const char* kMigrations[] = {kVersion1, kVersion2, kVersion3};
+// Version 4: the company's integration settings, read by the recipient editor through the
+// "SimpleSQL" counter: MA001 the setting's name, MA002 what it is, MA003 its value. The portal
+// is off until a portal (or its stand-in) is configured.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE NTQINTMA (
+  MA001 TEXT PRIMARY KEY, MA002 TEXT NOT NULL DEFAULT '', MA003 TEXT NOT NULL DEFAULT '');
+INSERT INTO NTQINTMA (MA001, MA002, MA003) VALUES
+  ('StartupPortal', 'Y: the company uses the portal', 'N'),
+  ('Portal WS', 'the portal web service''s address', '');
+UPDATE PXQ_SCHEMA SET VERSION = 4;
+)sql";
+
+constexpr const char* kMigrations[] = {kVersion1, kVersion2, kVersion3, kVersion4};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

@@ -1,6 +1,6 @@
 // The store's schema: the server's own tables (schemes, users, rights, settings, jobs with their
-// messages, outputs and notifications) and the ERP registers and master tables the report
-// programs read. Every table and column is described in docs/appserver.md.
+// messages, outputs and notifications, the integration settings) and the ERP registers and master
+// tables the report programs read. Every table and column is described in docs/appserver.md.
 //
 // The schema carries a version in PXQ_SCHEMA. Opening a store creates the schema in an empty
 // database, applies the migrations from its version up to kSchemaVersion (each in one
@@ -12,7 +12,7 @@
 
 namespace pxq::appserver {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Creates or migrates the schema; StoreError naming the store when it is foreign or newer.
 void PrepareSchema(Store& store);

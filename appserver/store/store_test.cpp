@@ -117,12 +117,18 @@ TEST(SqliteStoreTest, MigratesAnOlderSchemaOnOpen) {
   {
     auto store = OpenSqliteStore(file);
     store->ExecuteScript(
-        "DROP INDEX JOBS_DUE; DROP INDEX LRPLB_DATES; UPDATE PXQ_SCHEMA SET VERSION = 1;");
+        "DROP INDEX JOBS_DUE; DROP INDEX LRPLB_DATES; DROP TABLE NTQINTMA; "
+        "UPDATE PXQ_SCHEMA SET VERSION = 1;");
   }
   auto store = OpenSqliteStore(file);
   EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);
   EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM sqlite_master WHERE name = 'JOBS_DUE'")[0][0]),
             1);
+  // The portal is off until one is configured.
+  const Rows portal = store->Query("SELECT MA001, MA003 FROM NTQINTMA ORDER BY MA001");
+  ASSERT_EQ(portal.size(), 2u);
+  EXPECT_EQ(Text(portal[0][0]) + "=" + Text(portal[0][1]), "Portal WS=");
+  EXPECT_EQ(Text(portal[1][0]) + "=" + Text(portal[1][1]), "StartupPortal=N");
 }
 
 }  // namespace
