@@ -393,10 +393,12 @@ TEST(TfrmBaseRpt, DesignOpensTheJobInTheQueueManager) {
 TEST(TfrmBaseRpt, WebReportOpensThePageOfTheSite) {
   Fixture f;
   f.site = "http://127.0.0.1:8080";
+  // The dialog registers the desktop's browser class when it is created; the test's stand-in
+  // replaces it afterwards, so no real browser is started.
+  auto form = f.Dialog();
   auto browser = ScriptedObject::Create("Browser");
   browser->Returns("Navigate", Variant());
   RegisterAutoClass(kBrowserClass, [browser] { return AutoRef(browser); });
-  auto form = f.Dialog();
   form->Show();
   form->SetExtName("A");
   form->btnWebDesign->Click();
