@@ -1,8 +1,6 @@
 // The SQLite engine of the store.
 #include <sqlite3.h>
 
-#include <fstream>
-
 #include "appserver/store/schema.h"
 #include "appserver/store/store.h"
 
@@ -13,7 +11,6 @@ namespace {
 class SqliteStore final : public Store {
  public:
   explicit SqliteStore(const std::filesystem::path& file) : location_(file.string()) {
-    CheckHeader(file);
     const int rc =
         sqlite3_open_v2(location_.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -26,7 +23,9 @@ class SqliteStore final : public Store {
     sqlite3_busy_timeout(db_, 30000);
     sqlite3_extended_result_codes(db_, 1);
     try {
-      // Reading the schema list is the first touch of the file: a damaged file fails here.
+      // Reading the schema list is the first touch of the file: a file that is not a database,
+      // or a damaged one, fails here. (The file is never read with a descriptor of its own:
+      // closing one would drop the locks of every connection of this process to it.)
       Query("PRAGMA schema_version", {});
       Query("PRAGMA journal_mode=WAL", {});
       Execute("PRAGMA synchronous=NORMAL", {});
@@ -99,16 +98,6 @@ class SqliteStore final : public Store {
 
  private:
   // A file that exists, is not empty and does not start with SQLite's header is foreign.
-  void CheckHeader(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0) return;
-    std::ifstream in(file, std::ios::binary);
-    char head[16] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() < 16 || std::string_view(head, 15) != "SQLite format 3")
-      throw StoreError("The store " + location_ + " is not an SQLite database");
-  }
-
   // Runs a statement, handing each result row to `row` (none: the rows are skipped).
   using RowSink = std::function<void(sqlite3_stmt* stmt, int columns)>;
   void Run(std::string_view sql, const Params& params, const RowSink& row) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "appserver/store/schema.h"
 #include "appserver/store/seed.h"
@@ -129,6 +132,36 @@ TEST(SqliteStoreTest, MigratesAnOlderSchemaOnOpen) {
   ASSERT_EQ(portal.size(), 2u);
   EXPECT_EQ(Text(portal[0][0]) + "=" + Text(portal[0][1]), "Portal WS=");
   EXPECT_EQ(Text(portal[1][0]) + "=" + Text(portal[1][1]), "StartupPortal=N");
+}
+
+// Another program sharing the store (the host, a report library, the database's own shell)
+// must see this process's connections: the one that closes last checkpoints and deletes the
+// journal, so writes of a connection it did not see are lost. Opening a further connection must
+// therefore not drop the locks of the open ones (closing any descriptor of the file in the
+// process would drop them all).
+TEST(SqliteStoreTest, OpeningAnotherConnectionKeepsTheOpenOnesVisibleToOtherPrograms) {
+  pxq::testing::TempDir dir;
+  const auto file = dir / "shared.db";
+  auto first = OpenSqliteStore(file);
+  auto second = OpenSqliteStore(file);
+  second.reset();
+  // The open connection's shared lock on the database file, as another process sees it.
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000 + 2;  // the shared range after the pending byte
+    lock.l_len = 510;
+    const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::_exit(held ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "another program would take the store for unused";
 }
 
 }  // namespace
