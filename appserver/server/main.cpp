@@ -1,13 +1,14 @@
 // pxappserver: the application server of an installation.
 //
-//   pxappserver [serve]   listens for clients, runs due jobs every RunnerInterval seconds and
-//                         serves the web report site, until SIGINT or SIGTERM
+//   pxappserver [serve]   listens for clients, runs due jobs every RunnerInterval seconds,
+//                         serves the web report site and, with PortalPort set, the portal
+//                         stand-in, until SIGINT or SIGTERM
 //   pxappserver run-due   runs the jobs that are due now, once (for cron), and exits
 //   pxappserver seed      fills the store with the demo company
 //
 // Options (override the installation's settings): --store FILE (SQLite), --pg CONNINFO,
 // --listen ADDRESS:PORT, --work FOLDER (repeatable), --reports FOLDER, --no-runner, --no-web,
-// --lines N, --schemes N, --company CODE (seed).
+// --portal PORT (0: off), --lines N, --schemes N, --company CODE (seed).
 #include <signal.h>
 
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/settings.h"
 #include "appserver/store/seed.h"
+#include "lib/notify/installation_portal.h"
 #include "lib/util/alert_log.h"
 #ifdef PXQ_HAVE_WEB_REPORT
 #include "appserver/web/web_report.h"
@@ -37,7 +39,7 @@ void Log(const std::string& line) {
 int Usage() {
   std::cerr << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
                "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
-               "[--no-web] [--lines N] [--schemes N] [--company CODE]\n";
+               "[--no-web] [--portal PORT] [--lines N] [--schemes N] [--company CODE]\n";
   return 2;
 }
 
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
         runner = false;
       } else if (o == "--no-web") {
         web = false;
+      } else if (o == "--portal") {
+        s.portalPort = std::stoi(value());
       } else if (o == "--lines") {
         demo.planLines = std::stoi(value());
       } else if (o == "--schemes") {
@@ -158,6 +162,22 @@ int main(int argc, char** argv) {
     (void)web;
 #endif
 
+    // While the stand-in runs it is the company's portal (the integration settings name it).
+    std::unique_ptr<pxq::notify::InstallationPortal> portal;
+    if (s.portalPort > 0) {
+      portal = std::make_unique<pxq::notify::InstallationPortal>(
+          context->openStore, pxq::notify::InstallationPortalOptions{"127.0.0.1", s.portalPort});
+      try {
+        if (portal->Start())
+          Log("Portal stand-in at " + portal->Url());
+        else
+          Log("Portal stand-in not started: port " + std::to_string(s.portalPort) +
+              " cannot be bound");
+      } catch (const std::exception& e) {
+        Log(std::string("Portal stand-in not started: ") + e.what());
+      }
+    }
+
     std::mutex mutex;
     std::condition_variable wake;
     bool stop = false;
@@ -186,6 +206,10 @@ int main(int argc, char** argv) {
     }
     wake.notify_all();
     if (runnerThread.joinable()) runnerThread.join();
+    if (portal) {
+      if (const std::string error = portal->Stop(); !error.empty())
+        Log("Portal settings not put back: " + error);
+    }
     server.Stop();
     return 0;
   } catch (const std::exception& e) {

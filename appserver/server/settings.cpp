@@ -51,6 +51,7 @@ ServerSettings ReadServerSettings() {
                       inProcess == "YES" || inProcess == "yes" || inProcess == "TRUE" ||
                       inProcess == "true";
   s.webPort = profile.ReadInteger("AppServer", "WebPort", 8080);
+  s.portalPort = profile.ReadInteger("AppServer", "PortalPort", 0);
   for (const std::string& f : ini.WorkDLLPath) s.workFolders.push_back(os::AnsiToUtf8(f));
   s.reportsRoot = s.installFolder / "Reports";
   s.dbCodePage = std::atoi(ini.DBCodePage.c_str());

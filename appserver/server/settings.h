@@ -10,6 +10,8 @@
 //               open); the work-library folders of [WorkDLLPath]; report files under
 //               <installation>/Reports
 //   web site    [AppServer] WebPort (8080; 0 turns the site off)
+//   portal      [AppServer] PortalPort (0: off): the portal stand-in serving the installation's
+//               users, which then is the company's portal
 //   texts       [CodePage] DBCodePage (the code page of narrow texts callers send), UICodePage
 //               (argument 11 of a run)
 #pragma once
@@ -38,6 +40,7 @@ struct ServerSettings {
   std::vector<std::string> workFolders;
   std::filesystem::path reportsRoot;
   int webPort = 8080;
+  int portalPort = 0;
   int dbCodePage = 936;
   std::string displayCodePage = "936";
 };
