@@ -154,7 +154,7 @@ void Installation::Create(const InstallOptions& o) const {
                 StoreFile().string() +
                 "\nMainServerName=127.0.0.1\n\n"
                 "[AppServer]\nListenAddress=127.0.0.1\nListenPort=7211\nInProcessRunner=1\n"
-                "RunnerInterval=2\nWebPort=8080\n\n[WorkDLLPath]\nS_PKG=S_PKG\n",
+                "RunnerInterval=2\nWebPort=8080\nPortalPort=0\n\n[WorkDLLPath]\nS_PKG=S_PKG\n",
             force);
 
   step("language files and message catalogue");

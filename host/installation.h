@@ -6,7 +6,8 @@
 //   CorvaneC.ini       client profile: language, code pages, application server 127.0.0.1,
 //                      update source [AutoUpdate] Source = the update folder
 //   CorvaneS.ini       server profile: code pages, the store ([DBE Setting]), the application
-//                      server's port, in-process job runner and web report site ([AppServer])
+//                      server's port, in-process job runner, web report site and portal
+//                      stand-in (off) ([AppServer])
 //   MultiLanguage/     language files CHS, CHT, ENG
 //   Message/Messages.json   the message catalogue
 //   Data/erp.db        the SQLite store with the demo company

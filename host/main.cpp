@@ -9,6 +9,9 @@
 //   pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait [SECONDS]]
 //       initialises the dialog without showing it, hands it the conditions (conditions.h) and
 //       prints the outcome as one JSON object (--json) or as text.
+//   pxhost notifications [--install DIR] [--json]
+//       prints the notifications the job runner recorded (notifications.h), as a table or as
+//       a JSON array.
 //
 // DIR defaults to $PXHOST_INSTALL, else $XDG_DATA_HOME/corvane/demo (~/.local/share/...).
 // Exit statuses: exit_status.h.
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "host/exit_status.h"
 #include "host/host_setup.h"
 #include "host/installation.h"
+#include "host/notifications.h"
 #include "host/qt_windows.h"
 #include "host/unattended.h"
 #include "platform/os/sysinfo.h"
@@ -37,7 +42,8 @@ constexpr char kUsage[] =
     "usage: pxhost init DIR [--force]\n"
     "       pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]\n"
     "       pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait "
-    "[SECONDS]]\n";
+    "[SECONDS]]\n"
+    "       pxhost notifications [--install DIR] [--json]\n";
 
 struct CommandLine {
   std::string command;
@@ -56,8 +62,8 @@ CommandLine Parse(int argc, char** argv) {
       {"--source", true}, {"--conditions", true}, {"--json", false}, {"--wait", false}};
   CommandLine line;
   int i = 1;
-  if (i < argc && (std::string(argv[i]) == "init" || std::string(argv[i]) == "run" ||
-                   std::string(argv[i]) == "show")) {
+  static const std::set<std::string> kCommands = {"init", "run", "show", "notifications"};
+  if (i < argc && kCommands.count(argv[i])) {
     line.command = argv[i++];
   } else {
     line.command = "show";
@@ -169,6 +175,18 @@ int Run(const CommandLine& line) {
   return result.status;
 }
 
+int Notifications(const CommandLine& line) {
+  if (!line.positional.empty()) throw HostError(kExitUsage, "notifications takes no program");
+  const Installation installation = OpenInstallation(line);
+  const auto rows = InstallationNotifications(installation);
+  if (line.Has("--json")) {
+    std::cout << NotificationsJson(rows).dump(2) << "\n";
+  } else {
+    std::cout << NotificationsText(rows);
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +194,7 @@ int main(int argc, char** argv) {
     const CommandLine line = Parse(argc, argv);
     if (line.command == "init") return Init(line);
     if (line.command == "run") return Run(line);
+    if (line.command == "notifications") return Notifications(line);
     if (line.positional.empty()) throw HostError(kExitUsage, "name a program or plug-in");
     return Show(line, argc, argv);
   } catch (const HostError& e) {

@@ -107,6 +107,38 @@ TEST_F(PxhostTest, DirectQueryProducesItsReportFiles) {
   EXPECT_TRUE(kinds.count(".html") && kinds.count(".csv")) << o.out;
 }
 
+// The notification table after a background job that tells its user when it is done: the
+// runner recorded the message to the user, and pxhost shows it.
+TEST_F(PxhostTest, NotificationsOfAFinishedJobAreShown) {
+  const Outcome o = Pxhost(Run("PXQR07", Conditions(R"({"mode": 2, "values": [)"
+                                                    R"(["ed02.text", "F01"], )"
+                                                    R"(["chk11.checked", "True"], )"
+                                                    R"(["chkNotify.checked", "True"]]})")) +
+                           " --wait 90");
+  ASSERT_EQ(o.status, 0) << o.out;
+  const std::string job = nlohmann::json::parse(o.out)["job"];
+
+  const Outcome json = Pxhost("notifications --install " + Install() + " --json");
+  ASSERT_EQ(json.status, 0) << json.out;
+  std::vector<nlohmann::json> rows;
+  for (const auto& row : nlohmann::json::parse(json.out))
+    if (row["job"] == job) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 1u) << json.out;
+  EXPECT_EQ(rows[0]["recipient"], "U01");
+  EXPECT_EQ(rows[0]["channel"], "MSG");
+  EXPECT_EQ(rows[0]["address"], "U01");
+  EXPECT_EQ(rows[0]["status"], "N");
+  EXPECT_EQ(rows[0]["subject"], "Report PXQR07, job " + job + ": done (run 1)");
+  EXPECT_EQ(rows[0]["time"].get<std::string>().size(), 19u) << rows[0]["time"];
+
+  const Outcome text = Pxhost("notifications --install " + Install());
+  ASSERT_EQ(text.status, 0) << text.out;
+  EXPECT_EQ(text.out.rfind("TIME", 0), 0u) << text.out;
+  const std::string line = rows[0]["time"].get<std::string>() + "  U01";
+  EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(rows[0]["subject"].get<std::string>()), std::string::npos) << text.out;
+}
+
 TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
   const std::string good = Conditions(R"({"mode": 2})");
   const std::string fault = PXQ_FAULT_PLUGIN_DIR;
@@ -126,6 +158,7 @@ TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
       {Run(PXQ_TEST_PLUGIN_FILE, Conditions("{\"mode\": 2,")), 2, "not valid JSON"},
       {Run(PXQ_TEST_PLUGIN_FILE, "/nonexistent.json"), 2, "cannot read the conditions file"},
       {"run PXQR07 --install /nonexistent/demo --conditions " + good, 8, "no installation"},
+      {"notifications --install /nonexistent/demo", 8, "no installation"},
       {"run PXQR07 --install " + Install(), 2, "--conditions"},
       {"show --bogus", 2, "unknown option --bogus"},
   };

@@ -1,0 +1,25 @@
+// The notifications the job runner recorded in an installation's store (pxhost notifications):
+// one row a recipient and channel of a finished run, as a sender would take them.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "appserver/service/notifications.h"
+#include "host/installation.h"
+
+namespace pxq::host {
+
+// Every notification of the installation's store (found by its server settings, as the server
+// finds it), the jobs in the order their runs finished. Activates the installation;
+// appserver::StoreError when the store cannot be opened.
+std::vector<appserver::Notification> InstallationNotifications(const Installation& installation);
+
+// [{"job", "run", "recipient", "name", "kind", "channel", "address", "subject", "text",
+//   "status", "time"}], the time as "YYYY-MM-DD hh:mm:ss".
+nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& rows);
+// A table: time, recipient, channel, address, status, subject; a line saying so when empty.
+std::string NotificationsText(const std::vector<appserver::Notification>& rows);
+
+}  // namespace pxq::host
