@@ -29,9 +29,11 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-// A server's answer: an empty text on success, else the error's description, raised.
-void RaiseOnError(const Variant& answer) {
-  if (answer.IsText() && !answer.ToAnsi().empty()) throw std::runtime_error(answer.ToAnsi());
+// A server's answer: an empty text on success, else the error's description, raised. The
+// description comes from the database side, so it is converted like the scheme rows.
+void RaiseOnError(const Variant& answer, i18n::TCodeConverter& converter) {
+  if (answer.IsText() && !answer.ToAnsi().empty())
+    throw std::runtime_error(converter.ConvertFromDatabase(answer).ToAnsi());
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ bool TfrmBaseGene::SaveScheme(const std::string& controlList, const std::string&
     record.controlList = Variant(controlList);
     record.valueList = NtConverter->ConvertToDatabase(Variant(CaptureValues(controlList)));
     record.replace = replace;
-    RaiseOnError(host::InsertConTable(ServerObject, record));
+    RaiseOnError(host::InsertConTable(ServerObject, record), *NtConverter);
     schemeError_.clear();
     return true;
   } catch (const std::exception& e) {
@@ -129,9 +131,10 @@ void TfrmBaseGene::DeleteSelectedScheme() {
   if (ShowDialog(question + name, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   GuardedDo(
       [&] {
-        RaiseOnError(host::DeleteConTable(ServerObject,
-                                          NtConverter->ConvertToDatabase(Variant(name)),
-                                          Variant(userCode_), Variant(programCode_)));
+        RaiseOnError(
+            host::DeleteConTable(ServerObject, NtConverter->ConvertToDatabase(Variant(name)),
+                                 Variant(userCode_), Variant(programCode_)),
+            *NtConverter);
         LoadSchemeList();
       },
       [this](std::string_view e) { ShowDialog(e, mtError, {mbOK}); });
@@ -159,8 +162,8 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
   Variant answer;
   const bool called = GuardedDo(
       [&] {
-        answer = host::ChangeConName(ServerObject, oldKey, newKey, Variant(userCode_),
-                                     Variant(programCode_));
+        answer = NtConverter->ConvertFromDatabase(host::ChangeConName(
+            ServerObject, oldKey, newKey, Variant(userCode_), Variant(programCode_)));
       },
       [&](std::string_view e) { answer = Variant(std::string(e)); });
   if (!called || (answer.IsText() && !answer.ToAnsi().empty())) {
