@@ -2,6 +2,7 @@
 // outcome, and the exit status and message of every way a run can fail.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "appserver/web/web_report.h"
 #include "testing/testing.h"
 
 namespace {
@@ -20,9 +22,11 @@ struct Outcome {
   std::string out;  // standard output and standard error
 };
 
-Outcome Pxhost(const std::string& arguments) {
+// `environment` is put before the command, e.g. "PATH=/dir:$PATH".
+Outcome Pxhost(const std::string& arguments, const std::string& environment = "") {
   Outcome o;
-  FILE* pipe = ::popen((std::string(PXHOST_FILE) + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(
+      (environment + " " + std::string(PXHOST_FILE) + " " + arguments + " 2>&1").c_str(), "r");
   if (!pipe) return o;
   std::array<char, 4096> buffer{};
   size_t n = 0;
@@ -105,6 +109,49 @@ TEST_F(PxhostTest, DirectQueryProducesItsReportFiles) {
     kinds.insert(path.extension().string());
   }
   EXPECT_TRUE(kinds.count(".html") && kinds.count(".csv")) << o.out;
+}
+
+// The design path: the runner prepares the job's report, the job queue manager opens its print
+// page with the desktop's handler (here a stand-in that records what it was given), and the
+// company's web report site shows the same job's report at the address the dialog builds.
+TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
+  const fs::path bin = dir_->path() / "bin";
+  const fs::path opened = dir_->path() / "opened.txt";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const Outcome o = Pxhost(
+      Run("PXQR07", Conditions(std::string(R"({"mode": 3, )") + kPlanValues + "}")) + " --wait 30",
+      "PATH='" + bin.string() + "':\"$PATH\"");
+  ASSERT_EQ(o.status, 0) << o.out;
+  const auto json = nlohmann::json::parse(o.out);
+  EXPECT_EQ(json["resultCode"], 1);
+  fs::path document;
+  for (const auto& file : json["jobStatus"]["outputs"])
+    if (fs::path(file.get<std::string>()).extension() == ".json")
+      document = file.get<std::string>();
+  ASSERT_FALSE(document.empty()) << o.out;
+  std::string line;
+  std::getline(std::ifstream(opened), line);
+  EXPECT_EQ(fs::path(line).parent_path(), document.parent_path()) << line;
+  EXPECT_EQ(fs::path(line).stem(), document.stem()) << line;
+
+  pxq::web::WebReportSite site({"127.0.0.1", 0, fs::path(Install()) / "Reports"});
+  ASSERT_TRUE(site.Start()) << site.Error();
+  httplib::Client client("127.0.0.1", site.Port());
+  const std::string company = document.parent_path().filename().string();
+  auto url = [&](const std::string& mainTable) {
+    return "/Server/ReportView.aspx?UserID=U01&CompanyID=" + company +
+           "&DbName=SDTest60&Culture=zh-CHS&ReportID=PXQR07&ExtName=A&MainTable=" + mainTable +
+           "&IsPageBreak='N'&SendKey=20240601080509";
+  };
+  auto page = client.Get(url(document.stem().string()));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200) << page->body;
+  EXPECT_NE(page->body.find("ITEM-"), std::string::npos);
+  auto unknown = client.Get(url("PXQR07" + std::string(25, '9') + "A"));
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404) << unknown->body;
 }
 
 // The notification table after a background job that tells its user when it is done: the
