@@ -2,6 +2,7 @@
 // conditions, on a described dialog with an edit, a date field, a memo, a grid and a third page.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "lib/boundary/host_calls.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/grids.h"
 #include "platform/vcl/input.h"
 #include "platform/vcl/listview.h"
+#include "testing/testing.h"
 
 namespace pxq::dialog {
 
@@ -212,6 +214,31 @@ TEST_F(Navigation, ToolButtonCyclesTheFourViews) {
   }
   EXPECT_TRUE(form->miViewSmallIcon->Checked());
   EXPECT_FALSE(form->miViewIcon->Checked());
+}
+
+// Ctrl+Alt+V shows the module file's properties: path, size, modification time, version text.
+TEST_F(Navigation, CtrlAltVShowsTheModuleFile) {
+  ::pxq::testing::TempDir dir;
+  const std::string module = (dir / "PXQR07C.so").string();
+  std::ofstream(module) << std::string(1234, 'x');
+  form->SetModulePath(module);
+  PressKey(*form, 'V', {ssCtrl, ssAlt});
+  ASSERT_EQ(env.app->Boxes().size(), 1u);
+  // The box pads short texts with blanks on the right.
+  auto shown = [&](size_t i) {
+    std::string t = env.app->Boxes()[i].Request.Text;
+    return t.substr(0, t.find_last_not_of(' ') + 1);
+  };
+  const std::string text = shown(0);
+  EXPECT_EQ(text.rfind(module + "\r1234 bytes\r", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - form->VersionText.size()), form->VersionText) << text;
+  // Path, size, "YYYY/MM/DD hh:mm:ss", version.
+  EXPECT_EQ(text.size(), module.size() + 12 + 19 + 1 + form->VersionText.size()) << text;
+  // Without the file, the path and the version text alone.
+  form->SetModulePath((dir / "missing.so").string());
+  PressKey(*form, 'V', {ssCtrl, ssAlt});
+  ASSERT_EQ(env.app->Boxes().size(), 2u);
+  EXPECT_EQ(shown(1), (dir / "missing.so").string() + "\r" + form->VersionText);
 }
 
 TEST_F(Navigation, AFailedDateCheckBlocksThePageChange) {
