@@ -19,7 +19,8 @@ std::string InstallationFolder(std::string_view configured) {
 
 std::string ResolvePath(std::string_view folder, std::string_view base) {
   std::string native = NativePath(folder);
-  if (os::HasDriveLetter(folder) || os::IsNetworkShare(native) || (!folder.empty() && folder[0] == '/'))
+  if (os::HasDriveLetter(folder) || os::IsNetworkShare(native) ||
+      (!folder.empty() && folder[0] == '/'))
     return native;
   if (!folder.empty() && folder[0] == '\\') return std::string(base) + NativePath(folder.substr(1));
   return std::string(base) + native;

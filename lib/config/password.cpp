@@ -59,7 +59,8 @@ std::string DecodePassword(std::string_view stored) {
       const util::Error error("EConvertError", "'" + Printable(stored.substr(2 * i - 2, 2)) +
                                                    "' is not a valid integer value");
       // The report names the routine in its stored form, so the log does not spell it out.
-      util::ReportError(&error, EncodePassword("DecodeSQLSa"), os::SystemText("解析 Sa 时发生错误!"));
+      util::ReportError(&error, EncodePassword("DecodeSQLSa"),
+                        os::SystemText("解析 Sa 时发生错误!"));
       return std::string(kPasswordErrorMarker);
     }
     plain += static_cast<char>(

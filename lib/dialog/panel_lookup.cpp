@@ -51,8 +51,9 @@ void TfrmBaseGene::FillPanelFromLookup(TControl* control, const Variant& table, 
                                        const Variant& parameters) {
   auto* panel = control ? dynamic_cast<TSelectPanel*>(control->Owner()) : nullptr;
   if (!panel) {
-    ShowDialog(GetLangMessage("TfrmBaseGene", "sBBM", true, os::SystemText("此控件不属于选择面板!")),
-               mtError, {mbOK});
+    ShowDialog(
+        GetLangMessage("TfrmBaseGene", "sBBM", true, os::SystemText("此控件不属于选择面板!")),
+        mtError, {mbOK});
     return;
   }
   if (control == panel->ListBox) {

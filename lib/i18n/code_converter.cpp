@@ -4,9 +4,9 @@
 
 #include "lib/config/corvane_ini.h"
 #include "lib/i18n/component_kinds.h"
+#include "platform/vcl/align_grid.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/align_grid.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/listview.h"
 #include "platform/vcl/menus.h"
@@ -279,8 +279,7 @@ void TCodeConverter::ConvertByKind(vcl::TComponent* c) const {
         grid->SetColHint(col, Convert(d, hint));
       }
     }
-    grid->ForEachPickList(
-        [&](int, vcl::TStrings& list) { list.SetText(Convert(d, list.Text())); });
+    grid->ForEachPickList([&](int, vcl::TStrings& list) { list.SetText(Convert(d, list.Text())); });
     grid->ForEachColFont([&](int, vcl::TFont& font) { ApplyFont(uiConvertMode_, &font); });
   } else if (auto* grid = dynamic_cast<vcl::TStringGrid*>(c)) {
     for (int row = 0; row < grid->RowCount(); ++row) {

@@ -9,44 +9,44 @@ using namespace vcl;
 // How the user is told that the job is done: the recipient list, or in the earlier edition two
 // check boxes whose choice is a number.
 #if PXQ_BUILD_V7
-#define PXQ_NOTIFY_CONTROLS \
+#define PXQ_NOTIFY_CONTROLS                 \
   "      object chkMessage: TBitCheckBox\n" \
-  "        Left = 10\n" \
-  "        Top = 162\n" \
-  "        Width = 96\n" \
-  "        Height = 17\n" \
-  "        Caption = '显示讯息'\n" \
-  "        TabOrder = 2\n" \
-  "      end\n" \
-  "      object chkBBCall: TBitCheckBox\n" \
-  "        Left = 108\n" \
-  "        Top = 162\n" \
-  "        Width = 96\n" \
-  "        Height = 17\n" \
-  "        Caption = 'B.B.CALL'\n" \
-  "        TabOrder = 3\n" \
+  "        Left = 10\n"                     \
+  "        Top = 162\n"                     \
+  "        Width = 96\n"                    \
+  "        Height = 17\n"                   \
+  "        Caption = '显示讯息'\n"      \
+  "        TabOrder = 2\n"                  \
+  "      end\n"                             \
+  "      object chkBBCall: TBitCheckBox\n"  \
+  "        Left = 108\n"                    \
+  "        Top = 162\n"                     \
+  "        Width = 96\n"                    \
+  "        Height = 17\n"                   \
+  "        Caption = 'B.B.CALL'\n"          \
+  "        TabOrder = 3\n"                  \
   "      end\n"
 #else
-#define PXQ_NOTIFY_CONTROLS \
-  "      object chkNotify: TBitCheckBox\n" \
-  "        Left = 10\n" \
-  "        Top = 162\n" \
-  "        Width = 96\n" \
-  "        Height = 17\n" \
-  "        Caption = '完成后通知'\n" \
-  "        TabOrder = 2\n" \
-  "        OnClick = chkNotifyClick\n" \
-  "      end\n" \
-  "      object btnNotify: TF2Button\n" \
-  "        Left = 108\n" \
-  "        Top = 156\n" \
-  "        Width = 23\n" \
-  "        Height = 23\n" \
+#define PXQ_NOTIFY_CONTROLS                        \
+  "      object chkNotify: TBitCheckBox\n"         \
+  "        Left = 10\n"                            \
+  "        Top = 162\n"                            \
+  "        Width = 96\n"                           \
+  "        Height = 17\n"                          \
+  "        Caption = '完成后通知'\n"          \
+  "        TabOrder = 2\n"                         \
+  "        OnClick = chkNotifyClick\n"             \
+  "      end\n"                                    \
+  "      object btnNotify: TF2Button\n"            \
+  "        Left = 108\n"                           \
+  "        Top = 156\n"                            \
+  "        Width = 23\n"                           \
+  "        Height = 23\n"                          \
   "        Hint = '选择需要通知的用户'\n" \
-  "        GlyphIndex = 39\n" \
-  "        AutoAlign = False\n" \
-  "        Enabled = False\n" \
-  "        OnClick = btnNotifyClick\n" \
+  "        GlyphIndex = 39\n"                      \
+  "        AutoAlign = False\n"                    \
+  "        Enabled = False\n"                      \
+  "        OnClick = btnNotifyClick\n"             \
   "      end\n"
 #endif
 

@@ -10,15 +10,15 @@ using namespace vcl;
 #if PXQ_BUILD_V7
 #define PXQ_WEB_REPORT_BUTTON ""
 #else
-#define PXQ_WEB_REPORT_BUTTON \
-  "    object btnWebDesign: TButton\n" \
-  "      Left = 98\n" \
-  "      Top = 9\n" \
-  "      Width = 75\n" \
-  "      Height = 25\n" \
-  "      Caption = 'web报表'\n" \
-  "      Hint = 'web报表'\n" \
-  "      TabOrder = 4\n" \
+#define PXQ_WEB_REPORT_BUTTON           \
+  "    object btnWebDesign: TButton\n"  \
+  "      Left = 98\n"                   \
+  "      Top = 9\n"                     \
+  "      Width = 75\n"                  \
+  "      Height = 25\n"                 \
+  "      Caption = 'web报表'\n"       \
+  "      Hint = 'web报表'\n"          \
+  "      TabOrder = 4\n"                \
   "      OnClick = btnWebDesignClick\n" \
   "    end\n"
 #endif
