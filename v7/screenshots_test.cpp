@@ -15,6 +15,7 @@
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/control_peers.h"
+#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::pxqr07 {
@@ -22,34 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pxq_editions_qt_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    qt::RegisterControlPeers();
-    vcl::RegisterControlClasses();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-void InstallLanguageFiles(Environment& env, const std::string& code) {
-  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"}) {
-    const fs::path file = fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng");
-    if (!fs::exists(file)) continue;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    env.installation.WriteLanguageFile(code, cls, text.str());
-  }
-}
 
 Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
 
@@ -66,7 +39,8 @@ TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
   for (const Language& l : languages) {
     SCOPED_TRACE(l.code);
     Environment env(l.codePage);
-    InstallLanguageFiles(env, l.code);
+    env.installation.InstallLanguageFiles(
+        PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"});
     env.server->Returns("GetPower",
                         Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
     qt::QtView view;

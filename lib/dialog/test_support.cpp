@@ -21,6 +21,14 @@ void Installation::WriteLanguageFile(std::string_view code, std::string_view pac
   pxq::testing::WriteFile(dir_ / "MultiLanguage" / code / (std::string(package) + ".Lng"), xml);
 }
 
+void Installation::InstallLanguageFiles(const std::filesystem::path& dataDir, std::string_view code,
+                                        std::initializer_list<const char*> classes) {
+  for (const char* cls : classes) {
+    const std::filesystem::path file = dataDir / "lang" / code / (std::string(cls) + ".Lng");
+    if (std::filesystem::exists(file)) WriteLanguageFile(code, cls, pxq::testing::ReadFile(file));
+  }
+}
+
 FakeHost::FakeHost() {
   app->On("GetMessage", [](Args& a) { return Variant(a[0].ToWide() + a[1].ToWide() + u" %s"); });
   app->Returns("Com_Counter", Of(counter));

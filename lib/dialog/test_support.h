@@ -3,6 +3,9 @@
 // a report dialog class TfrmStandInReport whose protected state the tests read.
 #pragma once
 
+#include <filesystem>
+#include <initializer_list>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +25,10 @@ class Installation {
                         std::string_view serverAddress = "127.0.0.1", int port = 211);
   // Writes <folder>/MultiLanguage/<code>/<package>.Lng.
   void WriteLanguageFile(std::string_view code, std::string_view package, std::string_view xml);
+  // Installs the project's language files <dataDir>/lang/<code>/<class>.Lng of the given form
+  // classes (a class without a file is skipped), as an installation ships them.
+  void InstallLanguageFiles(const std::filesystem::path& dataDir, std::string_view code,
+                            std::initializer_list<const char*> classes);
 
  private:
   pxq::testing::TempDir dir_;

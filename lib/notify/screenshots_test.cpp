@@ -17,6 +17,7 @@
 #include "lib/notify/portal_user.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/control_peers.h"
+#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::notify {
@@ -24,33 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pxq_notify_qt_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    qt::RegisterControlPeers();
-    vcl::RegisterControlClasses();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-void InstallLanguageFiles(dialog::testing::Environment& env, const std::string& code) {
-  for (const char* cls : {"TfrmNotify", "TfrmPortalUser"}) {
-    std::ifstream in(fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng"),
-                     std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    env.installation.WriteLanguageFile(code, cls, text.str());
-  }
-}
 
 struct Language {
   const char* codePage;
@@ -72,7 +46,7 @@ TEST(NotifyScreenshots, RecipientEditorAndPortalUsersInEachLanguage) {
   for (const Language& l : languages) {
     SCOPED_TRACE(l.code);
     Environment env(l.codePage);
-    InstallLanguageFiles(env, l.code);
+    env.installation.InstallLanguageFiles(PXQ_DATA_DIR, l.code, {"TfrmNotify", "TfrmPortalUser"});
     auto owner = dialog::testing::NewDialog(env.host);
     qt::QtView view;
     const std::string list =

@@ -14,6 +14,7 @@
 #include "lib/options/test_form.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/control_peers.h"
+#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::options {
@@ -21,34 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pxq_baseopt_qt_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    qt::RegisterControlPeers();
-    vcl::RegisterControlClasses();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Installs the language files of the dialog's class chain from the data folder.
-void InstallLanguageFiles(Environment& env, const std::string& code) {
-  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt"}) {
-    std::ifstream in(fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng"),
-                     std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    env.installation.WriteLanguageFile(code, cls, text.str());
-  }
-}
 
 struct Language {
   const char* codePage;
@@ -65,7 +38,7 @@ TEST(OptionsScreenshots, SystemAndPeriodicPageInEachLanguage) {
   for (const Language& l : languages) {
     SCOPED_TRACE(l.code);
     Environment env(l.codePage);
-    InstallLanguageFiles(env, l.code);
+    env.installation.InstallLanguageFiles(PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt"});
     qt::QtView view;
     auto form = testing::NewOptDialog(env);
     form->sp07->edBegin->SetText("2024/06/01");

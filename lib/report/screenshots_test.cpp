@@ -17,6 +17,7 @@
 #include "lib/report/running_win.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/control_peers.h"
+#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::report {
@@ -24,23 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "pxq_baserpt_qt_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    qt::RegisterControlPeers();
-    vcl::RegisterControlClasses();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class TfrmRptShot : public TfrmBaseRpt {
   PXQ_CLASS(TfrmRptShot)
@@ -50,17 +34,6 @@ class TfrmRptShot : public TfrmBaseRpt {
 PXQ_REGISTER_CLASS(TfrmRptShot, TfrmBaseRpt)
 void TfrmRptShot::DefineClass(vcl::TClassBuilder<TfrmRptShot>& c) {
   c.Description("inherited frmPxqr07: TfrmRptShot\nend\n");
-}
-
-void InstallLanguageFiles(Environment& env, const std::string& code) {
-  for (const char* cls : {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmRunningWinC"}) {
-    const fs::path file = fs::path(PXQ_DATA_DIR) / "lang" / code / (std::string(cls) + ".Lng");
-    if (!fs::exists(file)) continue;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    env.installation.WriteLanguageFile(code, cls, text.str());
-  }
 }
 
 Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
@@ -77,7 +50,8 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
   for (const Language& l : languages) {
     SCOPED_TRACE(l.code);
     Environment env(l.codePage);
-    InstallLanguageFiles(env, l.code);
+    env.installation.InstallLanguageFiles(
+        PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmRunningWinC"});
     env.server->Returns("GetPower",
                         Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
     env.host.validator->On("CheckValue", [](Args& a) {
