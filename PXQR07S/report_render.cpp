@@ -5,6 +5,7 @@
 
 #include "PXQR07S/report_texts.h"
 #include "lib/util/dates.h"
+#include "lib/util/strings.h"
 
 namespace pxq::pxqr07s {
 namespace {
@@ -108,42 +109,6 @@ void AppendCell(std::string& out, const PlanLine& l, Column c, const ReportDocum
   }
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* rep = nullptr;
-    switch (text[i]) {
-      case '&':
-        rep = "&amp;";
-        break;
-      case '<':
-        rep = "&lt;";
-        break;
-      case '>':
-        rep = "&gt;";
-        break;
-      case '"':
-        rep = "&quot;";
-        break;
-      case '\'':
-        rep = "&#39;";
-        break;
-      default:
-        continue;
-    }
-    out.append(text, start, i - start);
-    out += rep;
-    start = i + 1;
-  }
-  out.append(text, start);
-}
-
-std::string Escaped(std::string_view text) {
-  std::string s;
-  AppendEscaped(s, text);
-  return s;
-}
-
 const char* kPrintStyle = R"css(
 @page { size: A4 landscape; margin: 12mm 8mm 14mm 8mm;
   @bottom-center { content: PAGE_TEXT; font-size: 8pt; } }
@@ -195,7 +160,7 @@ class HtmlWriter {
     std::string lang = culture_ == "en" ? "en" : culture_ == "zh-CHT" ? "zh-Hant" : "zh-Hans";
     out_ += "<!DOCTYPE html>\n<html lang=\"" + lang + "\"><head><meta charset=\"utf-8\">";
     out_ += "<title>PXQR07 ";
-    AppendEscaped(out_, t_.title);
+    util::AppendMarkupEscaped(out_, t_.title);
     out_ += "</title><style>";
     if (kind_ == HtmlKind::Print) {
       std::string style = kPrintStyle;
@@ -232,25 +197,27 @@ class HtmlWriter {
     out_ += breakBefore ? "<section class=\"batch break\">" : "<section class=\"batch\">";
     out_ += "<table><thead><tr><th class=\"head\" colspan=\"" + std::to_string(cols_.size()) +
             "\"><div class=\"title\">";
-    AppendEscaped(out_, t_.title);
+    util::AppendMarkupEscaped(out_, t_.title);
     out_ += "</div><div class=\"meta\"><span>";
-    AppendEscaped(out_, std::string(t_.company) + ": " + d_.company);
+    util::AppendMarkupEscaped(out_, std::string(t_.company) + ": " + d_.company);
     if (d_.pageBreak && end > begin) {
       out_ += "&#160;&#160;";
-      AppendEscaped(out_, std::string(t_.columns[kColBatch]) + ": ");
+      util::AppendMarkupEscaped(out_, std::string(t_.columns[kColBatch]) + ": ");
       std::string batch;
       AppendCell(batch, d_.lines[begin], kColBatch, d_, t_);
-      AppendEscaped(out_, batch);
+      util::AppendMarkupEscaped(out_, batch);
     }
     out_ += "</span><span>";
-    AppendEscaped(out_, std::string(t_.sortOrder) + ": " +
-                            (d_.sort == SortOrder::ByItem ? t_.byItem : t_.byPurchaseDate));
+    util::AppendMarkupEscaped(out_,
+                              std::string(t_.sortOrder) + ": " +
+                                  (d_.sort == SortOrder::ByItem ? t_.byItem : t_.byPurchaseDate));
     out_ += "</span><span>";
-    AppendEscaped(out_, std::string(t_.printDate) + ": " + DisplayDate(d_.printDate, d_.dateType));
+    util::AppendMarkupEscaped(
+        out_, std::string(t_.printDate) + ": " + DisplayDate(d_.printDate, d_.dateType));
     out_ += "</span></div></th></tr>\n<tr class=\"cols\">";
     for (Column c : cols_) {
       out_ += "<th>";
-      AppendEscaped(out_, t_.columns[c]);
+      util::AppendMarkupEscaped(out_, t_.columns[c]);
       out_ += "</th>";
     }
     out_ += "</tr></thead>\n";
@@ -271,7 +238,7 @@ class HtmlWriter {
                                                            : "<td>";
         cell.clear();
         AppendCell(cell, l, c, d_, t_);
-        AppendEscaped(out_, cell);
+        util::AppendMarkupEscaped(out_, cell);
         out_ += "</td>";
       }
       out_ += "</tr>\n";
@@ -283,14 +250,14 @@ class HtmlWriter {
       TotalRow(t_.total, d_.lines.size(), all);
     }
     out_ += "</tbody></table>";
-    if (end == begin) out_ += "<p class=\"empty\">" + Escaped(t_.noLines) + "</p>";
+    if (end == begin) out_ += "<p class=\"empty\">" + util::MarkupEscaped(t_.noLines) + "</p>";
     out_ += "</section>\n";
   }
 
   void TotalRow(const char* label, size_t count, double amount) {
     out_ += "<tr class=\"total\"><td colspan=\"" +
             std::to_string(cols_.size() - (d_.amounts ? 1 : 0)) + "\">";
-    AppendEscaped(out_, std::string(label) + ": " + std::to_string(count));
+    util::AppendMarkupEscaped(out_, std::string(label) + ": " + std::to_string(count));
     out_ += "</td>";
     if (d_.amounts) {
       out_ += "<td class=\"n\">";
@@ -305,9 +272,9 @@ class HtmlWriter {
     std::string s;
     auto block = [&](const NoteBlock& b, const char* label) {
       if (b.everyPage != everyPage || b.Empty()) return;
-      s += "<div class=\"block\"><span class=\"label\">" + Escaped(label) + "</span>";
+      s += "<div class=\"block\"><span class=\"label\">" + util::MarkupEscaped(label) + "</span>";
       for (const std::string& line : b.lines)
-        if (!line.empty()) s += "<div>" + Escaped(line) + "</div>";
+        if (!line.empty()) s += "<div>" + util::MarkupEscaped(line) + "</div>";
       s += "</div>";
     };
     block(d_.note, t_.footer);

@@ -9,38 +9,16 @@
 #include "PXQR07S/report_document.h"
 #include "PXQR07S/report_render.h"
 #include "PXQR07S/svr_controller.h"
+#include "lib/util/strings.h"
 
 namespace pxq::web {
 namespace {
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 WebAnswer Refuse(int status, const std::string& reason) {
   std::string title = status == 404 ? "404 Not Found" : "400 Bad Request";
   return {status, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-                      "</title></head><body><h1>" + title + "</h1><p>" + Escape(reason) +
-                      "</p></body></html>\n"};
+                      "</title></head><body><h1>" + title + "</h1><p>" +
+                      util::MarkupEscaped(reason) + "</p></body></html>\n"};
 }
 
 bool SafeName(const std::string& s) { return !s.empty() && pxqr07s::SafeFileName(s) == s; }

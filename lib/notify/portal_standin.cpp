@@ -7,37 +7,15 @@
 #include <mutex>
 #include <thread>
 
+#include "lib/util/strings.h"
 #include "lib/xml/xml.h"
 
 namespace pxq::notify {
 namespace {
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string Failure(std::string_view description) {
   return R"(<?xml version="1.0" encoding="UTF-8"?><Response><Status code="-1" Description=")" +
-         Escaped(description) + R"("/></Response>)";
+         util::MarkupEscaped(description) + R"("/></Response>)";
 }
 
 // The text of the first element named `name` (any namespace) below `from`.
@@ -82,8 +60,8 @@ std::string PortalStandInAnswer(
   std::string answer =
       R"(<?xml version="1.0" encoding="UTF-8"?><Response><Status code="0" Description=""/>)";
   for (const PortalUser& u : list) {
-    answer += R"(<Record><Field name="Id" value=")" + Escaped(u.Code) +
-              R"("/><Field name="Name" value=")" + Escaped(u.Name) + R"("/></Record>)";
+    answer += R"(<Record><Field name="Id" value=")" + util::MarkupEscaped(u.Code) +
+              R"("/><Field name="Name" value=")" + util::MarkupEscaped(u.Name) + R"("/></Record>)";
   }
   answer += "</Response>";
   return answer;

@@ -78,25 +78,7 @@ int NotifyChannels(bool message, bool pager) {
 
 std::string DefaultRecipientXml(std::string_view userCode) {
   // The code goes into an attribute: markup characters are escaped.
-  std::string id;
-  for (char c : userCode) {
-    switch (c) {
-      case '&':
-        id += "&amp;";
-        break;
-      case '<':
-        id += "&lt;";
-        break;
-      case '>':
-        id += "&gt;";
-        break;
-      case '"':
-        id += "&quot;";
-        break;
-      default:
-        id += c;
-    }
-  }
+  const std::string id = util::MarkupEscaped(userCode);
   return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + id +
          "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
 }

@@ -179,4 +179,40 @@ Variant VarIfThen(bool condition, const Variant& a, const Variant& b) { return c
 
 bool VarIsBlank(const Variant& value) { return value.IsBlank(); }
 
+void AppendMarkupEscaped(std::string& out, std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      case '"':
+        entity = "&quot;";
+        break;
+      case '\'':
+        entity = "&#39;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text, start, i - start);
+    out += entity;
+    start = i + 1;
+  }
+  out.append(text, start);
+}
+
+std::string MarkupEscaped(std::string_view text) {
+  std::string out;
+  AppendMarkupEscaped(out, text);
+  return out;
+}
+
 }  // namespace pxq::util

@@ -50,4 +50,9 @@ std::string GetLongTempPath();
 Variant VarIfThen(bool condition, const Variant& a, const Variant& b);
 bool VarIsBlank(const Variant& value);
 
+// Appends `text` with the markup characters & < > " ' written as entities, so it can stand in
+// HTML or XML content and in attribute values.
+void AppendMarkupEscaped(std::string& out, std::string_view text);
+std::string MarkupEscaped(std::string_view text);
+
 }  // namespace pxq::util
