@@ -3,11 +3,13 @@
 //      (goal: within 3x), and jobs a second over TCP (goal: at least 2,000);
 //   2. the scheme list of 10,000 schemes (LoadTable + the "pvdConSave" rows) against a raw
 //      SQLite select of the same rows (goal: within 2x).
+// Arguments name the rows to run ("P3", "P5"); none runs both.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "appserver/net/client.h"
 #include "appserver/net/server.h"
@@ -35,7 +37,13 @@ double BestSeconds(int rounds, Work&& work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  auto wanted = [&](std::string_view row) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (row == argv[i]) return true;
+    return false;
+  };
   ::pxq::testing::TempDir dir;
   const StoreConfig config{"sqlite", dir / "bench.db", ""};
   {
@@ -49,30 +57,38 @@ int main() {
   context->openStore = MakeStoreFactory(config);
   const Variant package = ::pxq::appserver::testing::MakePackage({});
 
-  // 1. Job registration.
-  constexpr int kJobs = 2000;
   const Variant local(AutoRef(std::make_shared<TdmReportCounter>(context)));
-  AppServer server(context, {"127.0.0.1", 0, 16u << 20, nullptr});
-  server.Start();
-  const Variant remote(ConnectAppServer("127.0.0.1", server.Port(), kReportCounterClass));
-  auto registerJobs = [&](const Variant& target) {
-    for (int i = 0; i < kJobs; ++i) Call(target, "Request", {package});
-  };
-  const double inProcess = BestSeconds(3, [&] { registerJobs(local); });
-  const double overTcp = BestSeconds(3, [&] { registerJobs(remote); });
-  std::printf(
-      "job registration: in-process %.0f jobs/s, TCP %.0f jobs/s, ratio TCP/in-process "
-      "%.2f (goal <= 3, and >= 2000 jobs/s)\n",
-      kJobs / inProcess, kJobs / overTcp, overTcp / inProcess);
-  bench::PrintResult("P5", "job registration over TCP (2,000 Request calls)",
-                     bench::Fixed(overTcp * 1e3) + " ms",
-                     "in-process " + bench::Fixed(inProcess * 1e3) + " ms", overTcp / inProcess,
-                     "<= 3x, >= 2000 jobs/s", overTcp / inProcess <= 3.0 && kJobs / overTcp >= 2000,
-                     bench::Fixed(kJobs / overTcp, 0) + " jobs/s over TCP");
+
+  // 1. Job registration.
+  if (wanted("P5")) {
+    constexpr int kJobs = 2000;
+    AppServer server(context, {"127.0.0.1", 0, 16u << 20, nullptr});
+    server.Start();
+    const Variant remote(ConnectAppServer("127.0.0.1", server.Port(), kReportCounterClass));
+    auto registerJobs = [&](const Variant& target) {
+      for (int i = 0; i < kJobs; ++i) Call(target, "Request", {package});
+    };
+    const double inProcess = BestSeconds(3, [&] { registerJobs(local); });
+    const double overTcp = BestSeconds(3, [&] { registerJobs(remote); });
+    std::printf(
+        "job registration: in-process %.0f jobs/s, TCP %.0f jobs/s, ratio TCP/in-process "
+        "%.2f (goal <= 3, and >= 2000 jobs/s)\n",
+        kJobs / inProcess, kJobs / overTcp, overTcp / inProcess);
+    bench::PrintResult("P5", "job registration over TCP (2,000 Request calls)",
+                       bench::Fixed(overTcp * 1e3) + " ms",
+                       "in-process " + bench::Fixed(inProcess * 1e3) + " ms", overTcp / inProcess,
+                       "<= 3x, >= 2000 jobs/s",
+                       overTcp / inProcess <= 3.0 && kJobs / overTcp >= 2000,
+                       bench::Fixed(kJobs / overTcp, 0) + " jobs/s over TCP");
+    server.Stop();
+  }
 
   // 2. The scheme list.
+  if (!wanted("P3")) return 0;
+  // A list takes milliseconds: the best of many rounds rides out a busy machine.
+  constexpr int kListRounds = 20;
   size_t listed = 0;
-  const double list = BestSeconds(5, [&] {
+  const double list = BestSeconds(kListRounds, [&] {
     Call(local, "LoadTable", {Variant(VarArray::Of({Variant("U01"), Variant("PXQR07")}))});
     listed =
         Call(local, "AS_GetRecords", {Variant("pvdConSave")}).Array()[1].Array().Elements().size();
@@ -80,7 +96,7 @@ int main() {
   sqlite3* db = nullptr;
   sqlite3_open_v2(config.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   size_t raw = 0;
-  const double select = BestSeconds(5, [&] {
+  const double select = BestSeconds(kListRounds, [&] {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
@@ -108,6 +124,5 @@ int main() {
                      bench::Fixed(list * 1e3) + " ms",
                      "raw SQLite select " + bench::Fixed(select * 1e3) + " ms", list / select,
                      "<= 2x", list / select <= 2.0, std::to_string(listed) + " rows listed");
-  server.Stop();
   return 0;
 }

@@ -51,11 +51,15 @@ Variant TdmReportCounter::SchemeRows() {
       std::vector<Variant> row;
       row.reserve(r.size());
       for (std::string_view v : r) row.push_back(OutText(v));
-      rows.push_back(Variant(VarArray::Of(std::move(row))));
+      rows.emplace_back(VarArray::Of(std::move(row)));
     });
   }
-  return Variant(
-      VarArray::Of({Variant(std::move(fields)), Variant(VarArray::Of(std::move(rows)))}));
+  // Moved into the packet: a braced list would copy every row.
+  std::vector<Variant> packet;
+  packet.reserve(2);
+  packet.emplace_back(std::move(fields));
+  packet.emplace_back(VarArray::Of(std::move(rows)));
+  return Variant(VarArray::Of(std::move(packet)));
 }
 
 Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
