@@ -281,29 +281,66 @@ void JobRunner::Run(const std::string& job) {
   }
 
   const std::string finished = options_.clock();
-  InTransaction(store_, [&] {
-    if (store_.Execute("UPDATE JOBS SET STATUS = ?, DUE = ?, RUNS = ?, LAST_RUN = ?, FINISHED = "
-                       "?, CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? AND STATUS = 'R' AND "
-                       "CLAIMED_BY = ?",
-                       {Variant(status), Variant(due), Variant(run), Variant(started),
-                        Variant(finished), Variant(job), Variant(options_.runnerId)}) == 0)
-      return;  // another runner took the job over meanwhile; its record stands
-    int line = static_cast<int>(
+  const auto finish = [&] {
+    return store_.Execute(
+               "UPDATE JOBS SET STATUS = ?, DUE = ?, RUNS = ?, LAST_RUN = ?, FINISHED = ?, "
+               "CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? AND STATUS = 'R' AND "
+               "CLAIMED_BY = ?",
+               {Variant(status), Variant(due), Variant(run), Variant(started), Variant(finished),
+                Variant(job), Variant(options_.runnerId)}) != 0;
+  };
+  const auto nextLine = [&] {
+    return static_cast<int>(
         Int(store_
                 .Query("SELECT COALESCE(MAX(LINE_NO), 0) FROM JOB_MESSAGES WHERE JOB_ID = ? AND "
                        "RUN_NO = ?",
                        {Variant(job), Variant(run)})
                 .at(0)
-                .at(0)));
-    for (const std::string& m : messages)
-      store_.Execute(
-          "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, ?)",
-          {Variant(job), Variant(run), Variant(++line), Variant(finished), Variant(m)});
-    for (const std::string& o : outputs)
-      store_.Execute("INSERT INTO JOB_OUTPUTS (JOB_ID, RUN_NO, PATH) VALUES (?, ?, ?)",
-                     {Variant(job), Variant(run), Variant(o)});
-    RecordNotifications(store_, job, run, outcome.ok, messages, outputs, finished);
-  });
+                .at(0)) +
+        1);
+  };
+  try {
+    InTransaction(store_, [&] {
+      if (!finish()) return;  // another runner took the job over meanwhile; its record stands
+      int line = nextLine();
+      for (const std::string& m : messages)
+        store_.Execute(
+            "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, "
+            "?)",
+            {Variant(job), Variant(run), Variant(line++), Variant(finished), Variant(m)});
+      for (const std::string& o : outputs)
+        store_.Execute("INSERT INTO JOB_OUTPUTS (JOB_ID, RUN_NO, PATH) VALUES (?, ?, ?)",
+                       {Variant(job), Variant(run), Variant(o)});
+      RecordNotifications(store_, job, run, outcome.ok, messages, outputs, finished);
+    });
+    return;
+  } catch (const std::exception& e) {
+    std::string line = "Job " + job + ": the record of run " + std::to_string(run) +
+                       " could not be stored in " + store_.Location() + ": " + e.what();
+    // The status alone with one message takes far less room than the whole record.
+    try {
+      InTransaction(store_, [&] {
+        if (!finish()) return;
+        store_.Execute(
+            "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, "
+            "?)",
+            {Variant(job), Variant(run), Variant(nextLine()), Variant(finished),
+             Variant(std::string("The run's messages and output files could not be stored: ") +
+                     e.what())});
+      });
+      line += "; its status was stored";
+    } catch (const std::exception&) {
+      line += "; the job stays claimed and is queued again once this runner is gone";
+    }
+    Log(line);
+  }
+}
+
+void JobRunner::Log(const std::string& line) const {
+  if (options_.log)
+    options_.log(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace pxq::appserver

@@ -10,7 +10,9 @@
 //
 // A periodic job's date conditions are moved for each run date with ApplyDateRules; after the
 // run the next run date comes from NextRunDate (missed runs are skipped), until its range ends.
-// A failed run records its messages and does not stop the runner.
+// A failed run records its messages and does not stop the runner. A run whose record the store
+// refuses (disk full, read-only) is recorded with its status and one message saying so when
+// that still fits; either way the runner reports it through `log` and goes on with the next job.
 #pragma once
 
 #include <filesystem>
@@ -43,6 +45,8 @@ struct RunnerOptions {
   Clock clock = NowStamp;
   int leaseSeconds = 6 * 3600;        // a claim older than this is taken as abandoned
   std::filesystem::path reportsRoot;  // where the library writes report files (outputs)
+  // Where the runner reports what it could not store; standard error when empty.
+  std::function<void(const std::string&)> log;
 };
 
 class JobRunner {
@@ -58,6 +62,7 @@ class JobRunner {
 
  private:
   void Run(const std::string& job);
+  void Log(const std::string& line) const;
 
   Store& store_;
   ReportFunction report_;

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     runnerOptions.displayCodePage = s.displayCodePage;
     runnerOptions.leaseSeconds = s.jobLeaseSeconds;
     runnerOptions.reportsRoot = s.reportsRoot;
+    runnerOptions.log = Log;
 
     if (command == "seed") {
       SeedDemo(*store, demo);
