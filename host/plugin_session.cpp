@@ -49,8 +49,11 @@ PluginSession::PluginSession(const std::string& pluginFile, std::shared_ptr<Host
     notifications_.push_back(code);
     if (code == boundary::kNotifyDestroyed) {
       closed_ = true;
-      resultCode_ = sender->ResultCode;
-      resultData_ = sender->ResultData;
+      // A plug-in that names no sender leaves the outcome as it was.
+      if (sender) {
+        resultCode_ = sender->ResultCode;
+        resultData_ = sender->ResultData;
+      }
     }
   };
 }
@@ -79,8 +82,10 @@ std::string PluginSession::Describe(const std::string& what, size_t firstMessage
 void PluginSession::Initialize(const Variant& params) {
   const size_t firstMessage = context_->messages.size();
   std::int32_t answer = -1;
+  bool empty = false;
   try {
     answer = controller_->Initialize(params);
+    empty = closed_ || controller_->IsEmpty();
   } catch (const std::exception& e) {
     throw HostError(kExitInitializeFailed,
                     Describe(std::string("Initialize failed: ") + e.what(), firstMessage));
@@ -91,7 +96,7 @@ void PluginSession::Initialize(const Variant& params) {
   for (size_t i = firstMessage; i < context_->messages.size(); ++i) {
     if (context_->messages[i].id.rfind("E;", 0) == 0) errorRaised = true;
   }
-  if (closed_ || controller_->IsEmpty()) {
+  if (empty) {
     throw HostError(kExitClosedDuringInit,
                     Describe("the dialog closed itself during initialisation", firstMessage));
   }
@@ -107,7 +112,7 @@ void PluginSession::Initialize(const Variant& params) {
 }
 
 int PluginSession::ShowModal() {
-  Variant result = controller_->ShowModal();
+  const Variant result = Call("ShowModal", [](auto& c) { return c.ShowModal(); });
   try {
     return result.IsBlank() ? boundary::kModalCancel : result.ToInt32();
   } catch (const std::exception&) {
@@ -116,7 +121,9 @@ int PluginSession::ShowModal() {
 }
 
 int PluginSession::ApplyConditions(const Variant& conditionSet) {
-  return controller_->ApplyConditions(Variant(VarArray::Of({Variant(), conditionSet})));
+  return Call("ApplyConditions", [&](auto& c) {
+    return c.ApplyConditions(Variant(VarArray::Of({Variant(), conditionSet})));
+  });
 }
 
 }  // namespace pxq::host

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/exit_status.h"
@@ -45,6 +46,22 @@ class PluginSession {
   int ShowModal();
   // Hands a condition set to the dialog: ApplyConditions([empty, X]); 0 or -1.
   int ApplyConditions(const Variant& conditionSet);
+
+  // Runs one operation on the controller. A plug-in that raises from it becomes HostError
+  // kExitFailure naming the plug-in and the operation; the host goes on.
+  template <class Operation>
+  auto Call(const std::string& name, Operation&& operation)
+      -> decltype(operation(std::declval<boundary::TDLLBaseController&>())) {
+    if (!controller_)
+      throw HostError(kExitFailure, file_ + ": " + name + ": the plug-in is closed");
+    try {
+      return operation(*controller_);
+    } catch (const std::exception& e) {
+      throw HostError(kExitFailure, file_ + ": " + name + " failed: " + e.what());
+    } catch (...) {
+      throw HostError(kExitFailure, file_ + ": " + name + " failed");
+    }
+  }
 
   // Destroys the controller now (closing a dialog that is still open); the outcome stays
   // readable. Nothing is reached through the session afterwards but its outcome.
