@@ -39,6 +39,7 @@ TEST(ReadOnlySql, OneSelectAnswersItsRows) {
 
 TEST(ReadOnlySql, AnythingButOneReadOnlySelectIsRefusedAndChangesNothing) {
   Store s;
+  const std::string before = pxq::testing::ReadFile(s.file);
   for (const char* sql : {
            "DELETE FROM CMSMK",
            "SELECT 1; DELETE FROM CMSMK",
@@ -49,11 +50,36 @@ TEST(ReadOnlySql, AnythingButOneReadOnlySelectIsRefusedAndChangesNothing) {
            "PRAGMA journal_mode = DELETE",
            "/* SELECT */ UPDATE CMSMK SET N = 0",
            "",
+           "INSERT INTO CMSMK VALUES ('C9', 'P09', 'x', 1)",
+           "INSERT INTO CMSMK SELECT * FROM CMSMK RETURNING *",
+           "REPLACE INTO CMSMK VALUES ('C1', 'P01', 'x', 1)",
+           "UPDATE CMSMK SET N = 0 RETURNING N",
+           "DROP TABLE CMSMK",
+           "CREATE TABLE T (A)",
+           "CREATE TEMP VIEW V AS SELECT 1",
+           "ALTER TABLE CMSMK RENAME TO GONE",
+           "DETACH DATABASE main",
+           "PRAGMA user_version = 7",
+           "PRAGMA main.journal_mode = OFF",
+           "VACUUM INTO '/tmp/pxq_copy.db'",
+           "BEGIN; DELETE FROM CMSMK; COMMIT",
+           "SAVEPOINT s",
+           "ANALYZE",
+           "REINDEX",
+           "SELECT 1 -- ;\n; DELETE FROM CMSMK",
+           "SELECT 1 /* ; */; DELETE FROM CMSMK",
+           "SELECT 1;\n-- the end\nDELETE FROM CMSMK",
+           "-- SELECT\nDELETE FROM CMSMK",
+           "WITH t AS (SELECT 1) INSERT INTO CMSMK SELECT 'C9', 'P09', 'x', 1 FROM t",
+           "WITH d AS (DELETE FROM CMSMK RETURNING *) SELECT * FROM d",
+           "SELECT load_extension('/tmp/nothing.so')",
        }) {
     SCOPED_TRACE(sql);
     EXPECT_THROW(SelectReadOnly(s.file, sql), std::exception);
   }
   EXPECT_EQ(SelectReadOnly(s.file, "SELECT COUNT(*) FROM CMSMK").Array()[0].Array()[0].ToInt(), 3);
+  EXPECT_EQ(pxq::testing::ReadFile(s.file), before);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/pxq_copy.db"));
   EXPECT_THROW(SelectReadOnly(s.file, "SELECT * FROM NOSUCH"), std::runtime_error);
   EXPECT_THROW(SelectReadOnly(s.dir / "missing.db", "SELECT 1"), std::runtime_error);
 }
