@@ -339,6 +339,7 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
                owner)),
       state_(std::make_unique<TControlState>(static_cast<TControlStateOwner&>(*this))),
       boundary_(std::make_unique<TBaseGeneBoundary>(*this)) {
+  CreateParts();
   ClientDataSet1 = std::make_unique<TClientDataSet>();
   ClientDataSet1->Name = "ClientDataSet1";
   ClientDataSet1->IndexName = "Index1";
@@ -510,8 +511,7 @@ void TfrmBaseGene::PostCloseRequest() { PostMessage(Handle(), WM_CLOSE); }
 bool TfrmBaseGene::InitFromHost(const Variant& params) {
   if (!companyCode_.empty()) return false;
   try {
-    SystemSettings.Clear();
-    settingsLoaded_ = false;
+    server_->ForgetSettings();
     CounterObject = ValidatorObject = LookupObject = Variant();
     BaseOptionCount = 1;
     RaiseMessage("");

@@ -1,23 +1,26 @@
 // TfrmBaseGene: the generic condition dialog from which every report and job dialog derives.
 //
-// The form is composed of parts with explicit inputs, each testable on its own:
+// The form is composed of parts with explicit inputs, each testable on its own and owned by
+// the form:
 //
-// - the message catalogue (message_catalogue.cpp): messages named by identifier, looked up in
-//   the host's catalogue, accumulated in MessageIds and MessageTexts and shown by kind;
-// - application-server access (server_access.cpp): service objects, company settings, code
-//   validation, counters, lookup windows, phrases, the date quick-pick, help, the program
-//   register, the connection and the server object;
-// - the control state (control_state.h): capture and restore of control values, date and
-//   year-month fields, required fields, host-supplied component values;
+// - the message catalogue (message_catalogue.h, TMessageCatalogue): messages named by
+//   identifier, looked up in the host's catalogue, accumulated in MessageIds and MessageTexts
+//   and shown by kind through the dialog's ShowDialog;
+// - application-server access (server_access.h, TServerAccess): service objects, company
+//   settings, code validation, counters, lookup windows, phrases, the date quick-pick, help, the
+//   program register, the connection and the server object;
+// - the control state (control_state.h, TControlState): capture and restore of control values,
+//   date and year-month fields, required fields, host-supplied component values;
 // - condition schemes (schemes.cpp) on the scheme rows of MainMidas;
 // - the life of the dialog (base_gene.cpp), the keyboard and pages (navigation.cpp) and the
 //   condition package (condition_package.cpp).
 //
-// Derived dialogs plug in only through the hooks below, listed in slot order; a derived dialog
-// that overrides one calls the base body where its contract says so. Every call on the host, a
-// service object or the server is guarded (guard.h): a failure gives the neutral answer (false,
-// an empty text or an empty Variant) and, where it matters, a recorded message; nothing is
-// raised to the host.
+// The dialog's operations and hooks below keep their names and signatures and delegate to the
+// parts (parts.cpp, state_access.cpp). Derived dialogs plug in only through the hooks, listed
+// in slot order; a derived dialog that overrides one calls the base body where its contract
+// says so. Every call on the host, a service object or the server is guarded (guard.h): a
+// failure gives the neutral answer (false, an empty text or an empty Variant) and, where it
+// matters, a recorded message; nothing is raised to the host.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,9 @@
 #include "lib/boundary/condition_dialog.h"
 #include "lib/controls/speed_buttons.h"
 #include "lib/dialog/control_state.h"
+#include "lib/dialog/message_catalogue.h"
 #include "lib/dialog/nt_form.h"
+#include "lib/dialog/server_access.h"
 #include "lib/dialog/socket_connection.h"
 #include "platform/variant/variant.h"
 #include "platform/vcl/dataset.h"
@@ -43,14 +48,6 @@
 #include "platform/vcl/toolbar.h"
 
 namespace pxq::dialog {
-
-// The user's rights that travel with lookups and validations (read with the rights, after
-// initialisation, by the generation options).
-struct TUserRights {
-  std::string BaseLimited;  // restriction text handed to the validator and lookup windows
-  bool AmountsAllowed = false;
-  bool RightFlag7 = false;
-};
 
 // Option flag: the program uses the host's lookup windows.
 inline constexpr int kOptionLookupWindows = 4;
@@ -159,8 +156,10 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   vcl::TModalResult ShowDialog(std::string_view text, vcl::TMsgDlgType type,
                                vcl::TMsgDlgButtons buttons);
   // Identifiers and texts of the messages since initialisation, each followed by "; ".
-  const std::string& MessageIds() const { return messageIds_; }
-  const std::string& MessageTexts() const { return messageTexts_; }
+  const std::string& MessageIds() const { return messages_->MessageIds(); }
+  const std::string& MessageTexts() const { return messages_->MessageTexts(); }
+  // The part that looks messages up and records them.
+  TMessageCatalogue& Messages() { return *messages_; }
 
   // --- Application-server access
   // The company setting `name`; the first call (with an empty name) loads the settings. Empty
@@ -186,9 +185,13 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   void FillPanelFromLookup(vcl::TControl* control, const Variant& table, const Variant& key,
                            bool allColumns, const Variant& extra, const Variant& parameters);
   // Help topic of a program code ("PXQR07" -> "12070000"); empty when the program has none.
-  static std::string HelpTopic(std::string_view programCode);
+  static std::string HelpTopic(std::string_view programCode) {
+    return TServerAccess::HelpTopic(programCode);
+  }
   // Opens the program's help topic in the host.
   void CallHelp();
+  // The part that does all of the above.
+  TServerAccess& Server() { return *server_; }
 
   // --- Control state (see control_state.h)
   // The value list of `controlList`: one line per entry, each ended by CR LF.
@@ -433,12 +436,16 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   void ShowModuleProperties();
   void OpenScheme(const std::string& name);
 
+  // Creates the message catalogue and the server access over the dialog's fields.
+  void CreateParts();
+  // Who the dialog is, as the server calls pass it on.
+  TCaller Caller() const;
+
+  std::unique_ptr<TMessageCatalogue> messages_;
+  std::unique_ptr<TServerAccess> server_;
   std::unique_ptr<TControlState> state_;
   std::unique_ptr<TBaseGeneBoundary> boundary_;
   std::vector<std::pair<vcl::TTabSheet*, vcl::TWinControl*>> pageLastControls_;
-  std::string messageIds_;
-  std::string messageTexts_;
-  bool settingsLoaded_ = false;
   // Why the last SaveScheme failed.
   std::string schemeError_;
   int viewMode_ = 0;

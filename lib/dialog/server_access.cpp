@@ -1,14 +1,14 @@
-// Access to the application server and the host's service objects: settings, validation,
-// counters, lookups, phrases, the date quick-pick, help, the program register and the
-// connection. Every call is guarded and answers a neutral value on failure.
-#include <chrono>
-#include <ctime>
-#include <exception>
+// Access to the application server and the host's service objects. Every call is guarded and
+// answers a neutral value on failure.
+#include "lib/dialog/server_access.h"
+
+#include <stdexcept>
+#include <utility>
 
 #include "lib/boundary/host_calls.h"
 #include "lib/config/corvane_ini.h"
-#include "lib/dialog/base_gene.h"
 #include "lib/dialog/clock.h"
+#include "lib/dialog/guard.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
 #include "platform/automation/classes.h"
@@ -17,7 +17,6 @@
 
 namespace pxq::dialog {
 
-using namespace vcl;
 namespace host = boundary::host;
 
 namespace {
@@ -27,67 +26,65 @@ Variant ObjectOrEmpty(const Variant& answer) { return answer.IsObject() ? answer
 
 }  // namespace
 
-// --- Service objects -------------------------------------------------------------------------
+TServerAccess::TServerAccess(TServerAccessInputs inputs)
+    : in_(std::move(inputs)), objects_(in_.objects) {}
 
-void TfrmBaseGene::CreateServiceObjects() {
-  if (!RunningAsLibrary()) {
-    try {
-      HostApp = Variant(CreateOleObject(host::kStandaloneHostClass));
-    } catch (const std::exception&) {
-      HostApp = Variant();
-    }
-  }
-  try {
-    CounterObject = ObjectOrEmpty(host::ComCounter(HostApp));
-  } catch (const std::exception&) {
-    CounterObject = Variant();
-  }
-  GetSetting("");
-  companyName_ = GetSetting("NTQ002");
-  try {
-    ValidatorObject = ObjectOrEmpty(host::ComValidator(HostApp));
-  } catch (const std::exception&) {
-    ValidatorObject = Variant();
-  }
+Variant TServerAccess::Received(const Variant& value) const {
+  return in_.fromDatabase && in_.converted && in_.converted() ? in_.fromDatabase(value) : value;
 }
 
-void TfrmBaseGene::CreateLookupObject() {
-  LookupObject = Variant();
-  if ((OptionFlags & kOptionLookupWindows) == 0) return;
-  try {
-    LookupObject = ObjectOrEmpty(host::ComF2Window(HostApp));
-  } catch (const std::exception&) {
-    LookupObject = Variant();
-  }
+Variant TServerAccess::Sent(const Variant& value) const {
+  return in_.toDatabase ? in_.toDatabase(value) : value;
+}
+
+// --- Service objects -------------------------------------------------------------------------
+
+void TServerAccess::CreateServiceObjects(bool standAlone) {
+  if (standAlone)
+    objects_.HostApp = Guarded([] { return Variant(CreateOleObject(host::kStandaloneHostClass)); });
+  objects_.CounterObject =
+      Guarded([&] { return ObjectOrEmpty(host::ComCounter(objects_.HostApp)); });
+  GetSetting("");
+  objects_.ValidatorObject =
+      Guarded([&] { return ObjectOrEmpty(host::ComValidator(objects_.HostApp)); });
+}
+
+void TServerAccess::CreateLookupObject(bool wanted) {
+  objects_.LookupObject = Variant();
+  if (!wanted) return;
+  objects_.LookupObject =
+      Guarded([&] { return ObjectOrEmpty(host::ComF2Window(objects_.HostApp)); });
 }
 
 // --- Company settings ------------------------------------------------------------------------
 
-std::string TfrmBaseGene::GetSetting(std::string_view name) {
+void TServerAccess::ForgetSettings() {
+  settingsLoaded_ = false;
+  objects_.SystemSettings.Clear();
+}
+
+std::string TServerAccess::GetSetting(std::string_view name) {
+  vcl::TStringList& settings = objects_.SystemSettings;
   if (name.empty() && !settingsLoaded_) {
     settingsLoaded_ = true;
-    SystemSettings.Clear();
-    if (!CounterObject.IsObject()) return {};
-    try {
-      Variant company(companyCode_);
-      const Variant info = host::GetSysInfo(CounterObject, company);
-      if (info.IsArray() && info.Array().DimCount() == 2 && info.Array().Low(1) <= 0 &&
-          info.Array().High(1) >= 1) {
-        const VarArray& a = info.Array();
-        for (int i = a.Low(2); i <= a.High(2); ++i) {
-          try {
-            SystemSettings.Add(a.At(0, i).ToAnsi() + "=" + a.At(1, i).ToAnsi());
-          } catch (const std::exception&) {
-            // A name or value that is not a text (an array, an object) is left out.
-          }
-        }
+    settings.Clear();
+    if (!objects_.CounterObject.IsObject()) return {};
+    const Variant info = Guarded([&] {
+      Variant company(in_.caller().CompanyCode);
+      return host::GetSysInfo(objects_.CounterObject, company);
+    });
+    // A two-dimensional array: [0, i] a name, [1, i] its value.
+    if (info.IsArray() && info.Array().DimCount() == 2 && info.Array().Low(1) <= 0 &&
+        info.Array().High(1) >= 1) {
+      const VarArray& a = info.Array();
+      for (int i = a.Low(2); i <= a.High(2); ++i) {
+        // A name or value that is not a text (an array, an object) is left out.
+        GuardedDo([&] { settings.Add(a.At(0, i).ToAnsi() + "=" + a.At(1, i).ToAnsi()); });
       }
-    } catch (const std::exception&) {
-      // No settings: every name reads as empty.
     }
     return {};
   }
-  std::string value = SystemSettings.Values(name);
+  std::string value = settings.Values(name);
   if (value.empty()) {
     static const char* const kCategories[] = {"SYS007", "SYS008", "SYS009", "SYS010"};
     static const char* const kEnglish[] = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3", "Inv.Cate.4"};
@@ -96,45 +93,49 @@ std::string TfrmBaseGene::GetSetting(std::string_view name) {
     const std::string upper = os::UpperAscii(name);
     for (int i = 0; i < 4; ++i) {
       if (upper == kCategories[i])
-        return UICodePage() == "437" ? kEnglish[i] : os::SystemText(kChinese[i]);
+        return in_.uiCodePage == "437" ? kEnglish[i] : os::SystemText(kChinese[i]);
     }
     return value;
   }
-  if (Converted()) value = NtConverter->ConvertFromDatabase(Variant(value)).ToAnsi();
-  return value;
+  return Guarded([&] { return Received(Variant(value)).ToAnsi(); }, value);
+}
+
+int TServerAccess::DateType() { return util::StrToIntDef(GetSetting("Sys001"), 1); }
+
+std::string TServerAccess::DateSeparator() {
+  const std::string separator = GetSetting("Sys002");
+  return separator.empty() ? "/" : separator;
 }
 
 // --- Validation and counters -----------------------------------------------------------------
 
-bool TfrmBaseGene::CheckCode(const Variant& table, const Variant& key, const Variant& parameters,
-                             bool query, Variant& result) {
-  const Variant converted = NtConverter->ConvertToDatabase(parameters);
-  if (!ValidatorObject.IsObject()) return false;
-  try {
-    host::SetValidatorProductID(ValidatorObject, ProductID);
-    host::SetBaseLimited(ValidatorObject, Variant(Rights.BaseLimited));
-  } catch (const std::exception&) {
-    // The validator works without them.
-  }
-  bool found = false;
-  try {
-    host::ValidatorQuery q{table, key, Variant(dataSourceCode_), converted, Variant()};
-    found = query ? host::QueryData(ValidatorObject, q) : host::CheckValue(ValidatorObject, q);
-    result = Converted() ? NtConverter->ConvertFromDatabase(q.result) : q.result;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return found;
+bool TServerAccess::CheckCode(const Variant& table, const Variant& key, const Variant& parameters,
+                              bool query, Variant& result) {
+  const Variant converted = Sent(parameters);
+  const Variant& validator = objects_.ValidatorObject;
+  if (!validator.IsObject()) return false;
+  const TCaller caller = in_.caller();
+  // The validator works without them.
+  GuardedDo([&] {
+    host::SetValidatorProductID(validator, caller.ProductID);
+    host::SetBaseLimited(validator, Variant(caller.Rights.BaseLimited));
+  });
+  return Guarded([&] {
+    host::ValidatorQuery q{table, key, Variant(caller.DataSourceCode), converted, Variant()};
+    const bool found = query ? host::QueryData(validator, q) : host::CheckValue(validator, q);
+    result = Received(q.result);
+    return found;
+  });
 }
 
-bool TfrmBaseGene::ValidateField(const Variant& table, const Variant& key, const Variant& value,
-                                 std::string_view kind, int column, Variant& result) {
-  if (btnCancel && ActiveControl() == btnCancel) return true;
+bool TServerAccess::ValidateField(const Variant& table, const Variant& key, const Variant& value,
+                                  std::string_view kind, int column, Variant& result) {
+  if (in_.cancelActive && in_.cancelActive()) return true;
   if (value.IsBlank() || (value.IsText() && value.ToAnsi().empty())) return true;
   Variant row;
   if (!CheckCode(table, key, value, column == -2, row)) {
-    const std::string notFound = GetMessageText("I", "000008");
-    RaiseMessage((kind == "W" ? "W;000004;" : "E;000001;") + notFound);
+    const std::string notFound = in_.messages.GetMessageText("I", "000008");
+    in_.messages.RaiseMessage((kind == "W" ? "W;000004;" : "E;000001;") + notFound);
     return false;
   }
   if (row.IsArray() && row.Array().DimCount() == 1 && row.Array().Contains(column))
@@ -144,74 +145,66 @@ bool TfrmBaseGene::ValidateField(const Variant& table, const Variant& key, const
   return true;
 }
 
-Variant TfrmBaseGene::GetCounterValue(std::string_view name, const Variant& arguments) {
-  if (!CounterObject.IsObject()) return {};
-  try {
+Variant TServerAccess::GetCounterValue(std::string_view name, const Variant& arguments) {
+  if (!objects_.CounterObject.IsObject()) return {};
+  return Guarded([&] {
+    const TCaller caller = in_.caller();
     Variant args = arguments;
-    return host::GetCounter(CounterObject, Variant(os::UpperAscii(name)), args,
-                            Variant(companyCode_), Variant(dataSourceCode_));
-  } catch (const std::exception&) {
-    return {};
-  }
+    return host::GetCounter(objects_.CounterObject, Variant(os::UpperAscii(name)), args,
+                            Variant(caller.CompanyCode), Variant(caller.DataSourceCode));
+  });
 }
 
-// --- Lookup windows, phrases and dates --------------------------------------------------------
+// --- Lookup windows, phrases, dates and help -------------------------------------------------
 
-Variant TfrmBaseGene::LookupByF2(const Variant& table, const Variant& key,
-                                 const Variant& parameters, const Variant& extra, bool multiple) {
-  if (!LookupObject.IsObject()) return {};
-  try {
+Variant TServerAccess::LookupByF2(const Variant& table, const Variant& key,
+                                  const Variant& parameters, const Variant& extra, bool multiple) {
+  if (!objects_.LookupObject.IsObject()) return {};
+  return Guarded([&] {
+    const TCaller caller = in_.caller();
     host::F2Request r;
     r.table = table;
     r.key = key;
-    r.parameters = NtConverter->ConvertToDatabase(parameters);
+    r.parameters = Sent(parameters);
     r.multiple = multiple;
-    r.extra = NtConverter->ConvertToDatabase(extra);
-    r.companyCode = Variant(companyCode_);
-    r.dataSourceCode = Variant(dataSourceCode_);
-    r.window = static_cast<boundary::WindowHandle>(Handle());
-    r.productId = ProductID;
-    r.baseLimited = Variant(Rights.BaseLimited);
-    r.amountsAllowed = Rights.AmountsAllowed;
-    r.rightFlag7 = Rights.RightFlag7;
-    r.hostApp = HostApp;
-    r.userCode = Variant(userCode_);
-    const Variant answer = host::F2GetData(LookupObject, r);
-    return Converted() ? NtConverter->ConvertFromDatabase(answer) : answer;
-  } catch (const std::exception&) {
-    return {};
-  }
+    r.extra = Sent(extra);
+    r.companyCode = Variant(caller.CompanyCode);
+    r.dataSourceCode = Variant(caller.DataSourceCode);
+    r.window = in_.window ? in_.window() : 0;
+    r.productId = caller.ProductID;
+    r.baseLimited = Variant(caller.Rights.BaseLimited);
+    r.amountsAllowed = caller.Rights.AmountsAllowed;
+    r.rightFlag7 = caller.Rights.RightFlag7;
+    r.hostApp = objects_.HostApp;
+    r.userCode = Variant(caller.UserCode);
+    return Received(host::F2GetData(objects_.LookupObject, r));
+  });
 }
 
-void TfrmBaseGene::FillPhrase(TControl* control) {
-  if (!control || !LookupObject.IsObject()) return;
-  try {
-    Variant user(userCode_), dataSource(dataSourceCode_);
-    Variant phrase = host::GetPhrase(LookupObject, user, dataSource,
-                                     static_cast<boundary::WindowHandle>(Handle()));
-    if (Converted()) phrase = NtConverter->ConvertFromDatabase(phrase);
-    const std::string text = phrase.ToAnsi();
-    if (!text.empty()) control->SetText(text);
-  } catch (const std::exception&) {
-    // No phrase: the control keeps its text.
-  }
+std::string TServerAccess::Phrase() {
+  if (!objects_.LookupObject.IsObject()) return {};
+  return Guarded([&] {
+    const TCaller caller = in_.caller();
+    Variant user(caller.UserCode), dataSource(caller.DataSourceCode);
+    return Received(host::GetPhrase(objects_.LookupObject, user, dataSource,
+                                    in_.window ? in_.window() : 0))
+        .ToAnsi();
+  });
 }
 
-std::string TfrmBaseGene::PickDate(const std::string& text, bool yearMonth) {
-  if (!LookupObject.IsObject()) return {};
-  const int displayType = util::StrToIntDef(GetSetting("Sys001"), 1);
-  std::string separator = GetSetting("Sys002");
-  if (separator.empty()) separator = "/";
-  const std::string start = text.size() == 8 ? text : TodayText();
-  std::string answer;
-  try {
-    answer =
-        host::ShowInputDay(LookupObject, displayType > 3, Variant(start), Variant(dataSourceCode_))
-            .ToAnsi();
-  } catch (const std::exception&) {
-    return text;
-  }
-  const std::string trimmed = os::Trim(answer);
+std::string TServerAccess::PickDate(const std::string& text, bool yearMonth) {
+  if (!objects_.LookupObject.IsObject()) return {};
+  const int displayType = DateType();
+  const std::string separator = DateSeparator();
+  const std::string start = text.size() == 8 ? text : in_.today ? in_.today() : TodayText();
+  const std::optional<std::string> answer = Guarded([&] {
+    return std::optional<std::string>(host::ShowInputDay(objects_.LookupObject, displayType > 3,
+                                                         Variant(start),
+                                                         Variant(in_.caller().DataSourceCode))
+                                          .ToAnsi());
+  });
+  if (!answer) return text;
+  const std::string trimmed = os::Trim(*answer);
   if (trimmed.empty()) return text;
   const util::DateDays date =
       util::TextToDate(yearMonth && trimmed.size() == 6 ? trimmed + "01" : trimmed.substr(0, 8));
@@ -220,9 +213,7 @@ std::string TfrmBaseGene::PickDate(const std::string& text, bool yearMonth) {
                    : util::FormatDateText(displayType, separator, date);
 }
 
-// --- Help ------------------------------------------------------------------------------------
-
-std::string TfrmBaseGene::HelpTopic(std::string_view code) {
+std::string TServerAccess::HelpTopic(std::string_view code) {
   if (code.size() < 4) return {};
   const char fourth = code[3];
   const bool byFifth = fourth == 'A' || fourth == 'M';
@@ -238,73 +229,64 @@ std::string TfrmBaseGene::HelpTopic(std::string_view code) {
   return topic + std::string(code.substr(code.size() - 2)) + "0000";
 }
 
-void TfrmBaseGene::CallHelp() {
-  const std::string topic = HelpTopic(programCode_);
+void TServerAccess::CallHelp() {
+  const std::string programCode = in_.caller().ProgramCode;
+  const std::string topic = HelpTopic(programCode);
   if (topic.empty()) return;
-  try {
-    host::CallHelp(HostApp, Variant(programCode_.substr(0, 3)), Variant(topic));
-  } catch (const std::exception&) {
-    // Help is a convenience; a host without it changes nothing.
-  }
+  // Help is a convenience; a host without it changes nothing.
+  GuardedDo(
+      [&] { host::CallHelp(objects_.HostApp, Variant(programCode.substr(0, 3)), Variant(topic)); });
 }
 
-// --- Program register and connection --------------------------------------------------------
+// --- Program register and server -------------------------------------------------------------
 
-void TfrmBaseGene::LoadProgramRegister() {
-  try {
-    Variant row;
-    if (!CheckCode("ADMMB", "01", Variant(VarArray::Of({Variant(programCode_)})), false, row))
-      throw std::runtime_error("not registered");
+std::optional<TProgramEntry> TServerAccess::ReadProgramRegister() {
+  Variant row;
+  if (!CheckCode("ADMMB", "01", Variant(VarArray::Of({Variant(in_.caller().ProgramCode)})), false,
+                 row))
+    return std::nullopt;
+  return Guarded([&] {
     const VarArray& r = row.Array();
-    std::string name = r[0].ToAnsi();
-    const bool log = r[4].ToAnsi() == "Y";
-    if (r.High() > 6 && UICodePage() == "437") name = r[7].ToAnsi();
-    // Through SetProgramName: a stand-alone program marks its name as the program version.
-    SetProgramName(name);
-    wantLog_ = log;
-  } catch (const std::exception&) {
-    SetProgramName(programCode_);
-    wantLog_ = false;
-  }
+    TProgramEntry entry{r[0].ToAnsi(), r[4].ToAnsi() == "Y"};
+    if (r.High() > 6 && in_.uiCodePage == "437") entry.Name = r[7].ToAnsi();
+    return std::optional<TProgramEntry>(entry);
+  });
 }
 
-bool TfrmBaseGene::ConfigureConnection() {
-  try {
-    MainMidas->Close();
-    config::TCorvaneIniC ini;
-    if (!ini.ErrorId.empty()) RaiseMessage(ini.ErrorId);
-    if (!MessageIds().empty()) return false;
-    const Variant& list = ini.ServerList;
-    if (list.IsArray() && list.Array().DimCount() == 2) {
-      MainMidas->SetAddress(list.Array().At(0, 0).ToAnsi());
-      MainMidas->SetPort(list.Array().At(1, 0).ToInt32());
-      MainMidas->SetObjectBroker("");
-    }
-    return true;
-  } catch (const std::exception& e) {
-    RecordError(e.what());
-    return false;
-  }
+bool TServerAccess::ConfigureConnection(TSocketConnection& connection) {
+  return Guarded(
+      [&] {
+        connection.Close();
+        config::TCorvaneIniC ini;
+        if (!ini.ErrorId.empty()) in_.messages.RaiseMessage(ini.ErrorId);
+        if (!in_.messages.MessageIds().empty()) return false;
+        const Variant& list = ini.ServerList;
+        if (list.IsArray() && list.Array().DimCount() == 2) {
+          connection.SetAddress(list.Array().At(0, 0).ToAnsi());
+          connection.SetPort(list.Array().At(1, 0).ToInt32());
+          connection.SetObjectBroker("");
+        }
+        return true;
+      },
+      false, in_.messages.Recorder());
 }
 
-bool TfrmBaseGene::ConnectServer() {
-  try {
-    ServerObject = Variant();
-    if (MainMidas->Connected()) MainMidas->Close();
-    localServer_ = util::IsLocalHost(MainMidas->Address());
-    if (localServer_) {
-      const Variant server(CreateOleObject(MainMidas->ServerName()));
-      MainMidas->SetAppServer(server);
-      ServerObject = server;
-    } else {
-      MainMidas->Open();
-      ServerObject = MainMidas->AppServer();
-    }
-    return true;
-  } catch (const std::exception& e) {
-    RecordError(e.what());
-    return false;
-  }
+bool TServerAccess::ConnectServer(TSocketConnection& connection, bool& localServer) {
+  return GuardedDo(
+      [&] {
+        objects_.ServerObject = Variant();
+        if (connection.Connected()) connection.Close();
+        localServer = util::IsLocalHost(connection.Address());
+        if (localServer) {
+          const Variant server(CreateOleObject(connection.ServerName()));
+          connection.SetAppServer(server);
+          objects_.ServerObject = server;
+        } else {
+          connection.Open();
+          objects_.ServerObject = connection.AppServer();
+        }
+      },
+      in_.messages.Recorder());
 }
 
 }  // namespace pxq::dialog

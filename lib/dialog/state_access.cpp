@@ -14,16 +14,6 @@ TComponent* TfrmBaseGene::FindStateComponent(std::string_view name) {
   return name.empty() ? nullptr : FindComponent(std::string(name));
 }
 
-int TfrmBaseGene::DateType() {
-  const int type = util::StrToIntDef(GetSetting("Sys001"), 1);
-  return type;
-}
-
-std::string TfrmBaseGene::DateSeparator() {
-  const std::string sep = GetSetting("Sys002");
-  return sep.empty() ? "/" : sep;
-}
-
 void TfrmBaseGene::RaiseStateMessage(std::string_view identifier) { RaiseMessage(identifier); }
 
 void TfrmBaseGene::ShowStateError(std::string_view text) { ShowDialog(text, mtError, {mbOK}); }
