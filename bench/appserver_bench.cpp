@@ -6,6 +6,8 @@
 // Arguments name the rows to run ("P3", "P5"); none runs both.
 #include <sqlite3.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -33,6 +35,20 @@ double BestSeconds(int rounds, Work&& work) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
   return best;
+}
+
+// Seconds of this thread's processor time for one run of `work`: for work on this thread
+// alone, the time other programs take the processor is left out.
+template <class Work>
+double ThreadSeconds(Work&& work) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  work();
+  return now() - start;
 }
 
 }  // namespace
@@ -85,18 +101,20 @@ int main(int argc, char** argv) {
 
   // 2. The scheme list.
   if (!wanted("P3")) return 0;
-  // A list takes milliseconds: the best of many rounds rides out a busy machine.
-  constexpr int kListRounds = 20;
+  // Both run on this thread and are timed in its processor time. A list takes milliseconds:
+  // the best of many rounds rides out a busy machine, and the two take turns so that a busy
+  // spell (caches shared with other programs) slows both alike.
+  constexpr int kListRounds = 30;
   size_t listed = 0;
-  const double list = BestSeconds(kListRounds, [&] {
+  auto listSchemes = [&] {
     Call(local, "LoadTable", {Variant(VarArray::Of({Variant("U01"), Variant("PXQR07")}))});
     listed =
         Call(local, "AS_GetRecords", {Variant("pvdConSave")}).Array()[1].Array().Elements().size();
-  });
+  };
   sqlite3* db = nullptr;
   sqlite3_open_v2(config.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   size_t raw = 0;
-  const double select = BestSeconds(kListRounds, [&] {
+  auto selectRows = [&] {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
@@ -114,7 +132,12 @@ int main(int argc, char** argv) {
     }
     sqlite3_finalize(stmt);
     raw = rows.size();
-  });
+  };
+  double list = 1e100, select = 1e100;
+  for (int r = 0; r < kListRounds; ++r) {
+    list = std::min(list, ThreadSeconds(listSchemes));
+    select = std::min(select, ThreadSeconds(selectRows));
+  }
   sqlite3_close(db);
   std::printf(
       "scheme list of %zu schemes (raw select %zu): %.1f ms, raw select %.1f ms, ratio "

@@ -11,12 +11,12 @@ namespace pxq {
 
 // ---- VarArray ---------------------------------------------------------------------------------
 
-VarArray::VarArray(int low, int high) : bounds_{{low, high}} {
+VarArray::VarArray(int low, int high) : bounds_{{low, high}, {}}, dims_(1) {
   elements_.resize(high >= low ? static_cast<size_t>(high - low + 1) : 0);
 }
 
 VarArray::VarArray(int low1, int high1, int low2, int high2)
-    : bounds_{{low1, high1}, {low2, high2}} {
+    : bounds_{{low1, high1}, {low2, high2}}, dims_(2) {
   size_t n1 = high1 >= low1 ? static_cast<size_t>(high1 - low1 + 1) : 0;
   size_t n2 = high2 >= low2 ? static_cast<size_t>(high2 - low2 + 1) : 0;
   elements_.resize(n1 * n2);
@@ -24,7 +24,8 @@ VarArray::VarArray(int low1, int high1, int low2, int high2)
 
 VarArray VarArray::Of(std::vector<Variant> elements, int low) {
   VarArray a;
-  a.bounds_ = {{low, low + static_cast<int>(elements.size()) - 1}};
+  a.bounds_[0] = {low, low + static_cast<int>(elements.size()) - 1};
+  a.dims_ = 1;
   a.elements_ = std::move(elements);
   return a;
 }
@@ -65,18 +66,26 @@ Variant& VarArray::At(int i, int j) { return elements_[Offset(i, j)]; }
 const Variant& VarArray::At(int i, int j) const { return elements_[Offset(i, j)]; }
 
 void VarArray::Redim(int newHigh) {
-  if (bounds_.empty()) bounds_.push_back({0, -1});
-  Bound& last = bounds_.back();
+  if (dims_ == 0) {
+    bounds_[0] = {0, -1};
+    dims_ = 1;
+  }
+  Bound& last = bounds_[dims_ - 1];
   if (newHigh < last.low - 1) throw VariantError("Variant array bound out of range");
   last.high = newHigh;
   size_t count = 1;
-  for (const Bound& b : bounds_)
+  for (int d = 0; d < dims_; ++d) {
+    const Bound& b = bounds_[d];
     count *= static_cast<size_t>(b.high >= b.low ? b.high - b.low + 1 : 0);
+  }
   elements_.resize(count);
 }
 
 bool VarArray::operator==(const VarArray& other) const {
-  return bounds_ == other.bounds_ && elements_ == other.elements_;
+  if (dims_ != other.dims_) return false;
+  for (int d = 0; d < dims_; ++d)
+    if (!(bounds_[d] == other.bounds_[d])) return false;
+  return elements_ == other.elements_;
 }
 
 // ---- Variant ----------------------------------------------------------------------------------

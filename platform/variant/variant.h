@@ -64,7 +64,7 @@ class VarArray {
   VarArray(int low1, int high1, int low2, int high2);
   static VarArray Of(std::vector<Variant> elements, int low = 0);
 
-  int DimCount() const { return static_cast<int>(bounds_.size()); }
+  int DimCount() const { return dims_; }
   // Bounds of dimension `dim` (1 or 2); VariantError for a dimension the array lacks.
   int Low(int dim = 1) const;
   int High(int dim = 1) const;
@@ -96,7 +96,10 @@ class VarArray {
   };
   size_t Offset(int i) const;
   size_t Offset(int i, int j) const;
-  std::vector<Bound> bounds_;
+  // The bounds are kept inline: most arrays are the rows of an answer, and a heap block for
+  // the bounds of each would cost as much as the row's own elements.
+  Bound bounds_[2] = {};
+  uint8_t dims_ = 0;
   std::vector<Variant> elements_;
 };
 

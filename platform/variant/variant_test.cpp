@@ -73,6 +73,10 @@ TEST(Variant, ArraysAreValuesAndCompareDeeply) {
   EXPECT_NE(copy, outer);
   EXPECT_TRUE(outer.Array()[1].Array()[1].IsNull());
   EXPECT_NE(Variant(VarArray(0, 1)), Variant(VarArray(1, 2)));  // bounds are part of the value
+  EXPECT_NE(Variant(VarArray(0, 1)), Variant(VarArray(0, 1, 0, 0)));  // and so are dimensions
+  VarArray grown;
+  grown.Redim(2);  // an array without bounds becomes [0..2]
+  EXPECT_EQ(Variant(grown), Variant(VarArray(0, 2)));
 }
 
 TEST(Variant, DumpIsReadable) {
