@@ -99,26 +99,39 @@ int main() {
     }
   }
 
+  // The texts are timed in blocks, each block by both sides in turn (the order alternating), so
+  // that a busy machine slows both alike; a million texts then need one pass each.
   size_t bytes = 0;
-  double best = 1e100, baseline = 1e100;
-  // Two rounds each, best taken; one for a million texts (OpenCC alone takes tens of seconds).
-  const int rounds = n >= 500000 ? 1 : 2;
-  for (int round = 0; round < rounds; ++round) {
-    baseline = std::min(baseline, Seconds([&] {
-                          for (const std::string& t : texts) bytes += raw.Convert(t).size();
-                        }));
-    best = std::min(best, Seconds([&] {
-                      for (const std::string& t : texts)
-                        bytes += converter.ConvertText(i18n::kGbToBig5, Variant(t)).ToAnsi().size();
-                    }));
+  double measured = 0, baseline = 0;
+  constexpr int kBlock = 50000;
+  for (int from = 0, block = 0; from < n; from += kBlock, ++block) {
+    const auto first = texts.begin() + from, last = texts.begin() + std::min(n, from + kBlock);
+    const auto rawBlock = [&] {
+      return Seconds([&] {
+        for (auto t = first; t != last; ++t) bytes += raw.Convert(*t).size();
+      });
+    };
+    const auto converterBlock = [&] {
+      return Seconds([&] {
+        for (auto t = first; t != last; ++t)
+          bytes += converter.ConvertText(i18n::kGbToBig5, Variant(*t)).ToAnsi().size();
+      });
+    };
+    if (block % 2 == 0) {
+      baseline += rawBlock();
+      measured += converterBlock();
+    } else {
+      measured += converterBlock();
+      baseline += rawBlock();
+    }
   }
-  const double ratio = best / baseline;
+  const double ratio = measured / baseline;
   std::printf(
       "%d texts (%zu bytes out): ConvertText %.0f ms, raw iconv + OpenCC %.0f ms, ratio "
       "%.2f (goal <= 1.5)\n",
-      n, bytes, best * 1e3, baseline * 1e3, ratio);
+      n, bytes, measured * 1e3, baseline * 1e3, ratio);
   bench::PrintResult("P2", "ConvertText GB2312->Big5 of " + std::to_string(n) + " short texts",
-                     bench::Fixed(best * 1e3, 0) + " ms",
+                     bench::Fixed(measured * 1e3, 0) + " ms",
                      "raw iconv+OpenCC " + bench::Fixed(baseline * 1e3, 0) + " ms", ratio,
                      "<= 1.5x", ratio <= 1.5);
   return ratio <= 1.5 ? 0 : 1;
