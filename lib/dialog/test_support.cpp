@@ -1,7 +1,6 @@
 #include "lib/dialog/test_support.h"
 
 #include "lib/boundary/host_calls.h"
-#include "lib/util/dates.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 
@@ -70,17 +69,14 @@ FakeHost::FakeHost() {
 }
 
 Environment::Environment(std::string_view uiCodePage, std::string_view serverAddress)
-    : installation(uiCodePage, serverAddress), processDateSeparator(util::ProcessDateSeparator()) {
+    : installation(uiCodePage, serverAddress) {
   RegisterAutoClass(boundary::host::kAppServerClass, [this] {
     ++serversCreated;
     return std::static_pointer_cast<AutoObject>(server);
   });
 }
 
-Environment::~Environment() {
-  RegisterAutoClass(boundary::host::kAppServerClass, nullptr);
-  util::SetProcessDateSeparator(processDateSeparator);
-}
+Environment::~Environment() { RegisterAutoClass(boundary::host::kAppServerClass, nullptr); }
 
 FakeHost::~FakeHost() {
   for (const auto& object : {app, counter, validator, lookup}) object->ClearCalls();

@@ -1,6 +1,7 @@
 #include "platform/vcl/listview.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/text.h"
 #include "platform/vcl/application.h"
@@ -142,15 +143,73 @@ void TListItems::DefineClass(TClassBuilder<TListItems>& c) { c.Int("Count", &TLi
 
 TListItems::~TListItems() = default;
 
+bool TListItems::OwnerData() const { return owner_ && owner_->OwnerData(); }
+
+int TListItems::Count() const {
+  return OwnerData() ? ownerCount_ : static_cast<int>(items_.size());
+}
+
 TListItem* TListItems::Item(int i) const {
   if (i < 0 || i >= Count())
     throw EListError("List index out of bounds (" + std::to_string(i) + ")");
-  return items_[static_cast<size_t>(i)].get();
+  if (!OwnerData()) return items_[static_cast<size_t>(i)].get();
+  auto& slot = made_[i];
+  if (slot) return slot.get();
+  slot = std::make_unique<TListItem>(const_cast<TListItems*>(this));
+  TListItem* item = slot.get();
+  madeIndex_[item] = i;
+  const auto& selection = owner_->ownerSelection_;
+  item->selected_ = std::binary_search(selection.begin(), selection.end(), i);
+  const_cast<TListItems*>(this)->Refill(i, i);
+  return item;
+}
+
+void TListItems::Refill(int first, int last) {
+  struct Filling {
+    bool& flag;
+    explicit Filling(bool& f) : flag(f) { flag = true; }
+    ~Filling() { flag = false; }
+  } filling{owner_->filling_};
+  for (auto& [index, item] : made_) {
+    if (index < first || index > last) continue;
+    item->caption_.clear();
+    if (item->SubItems()->Count() > 0) item->SubItems()->Clear();
+    item->imageIndex_ = -1;
+    owner_->OnData(owner_, item.get());
+  }
+}
+
+TListItem* TListItems::Unselect(int index) {
+  auto it = made_.find(index);
+  if (it == made_.end()) return nullptr;
+  it->second->selected_ = false;
+  return it->second.get();
+}
+
+void TListItems::SetCount(int count) {
+  if (!OwnerData()) return;
+  count = std::max(count, 0);
+  for (auto it = made_.begin(); it != made_.end();) {
+    if (it->first < count) {
+      ++it;
+      continue;
+    }
+    TListItem* item = it->second.get();
+    if (owner_->editing_ == item) owner_->editing_ = nullptr;
+    if (owner_->focusedItem_ == item) owner_->focusedItem_ = nullptr;
+    madeIndex_.erase(item);
+    it = made_.erase(it);
+  }
+  std::erase_if(owner_->ownerSelection_, [count](int i) { return i >= count; });
+  ownerCount_ = count;
+  Refill(0, count - 1);
+  owner_->ItemChanged(nullptr, ctState);
 }
 
 TListItem* TListItems::Add() { return Insert(Count()); }
 
 TListItem* TListItems::Insert(int i) {
+  if (OwnerData()) throw EListError("The rows of an owner-data list view are its owner's");
   i = std::clamp(i, 0, Count());
   items_.insert(items_.begin() + i, std::make_unique<TListItem>(this));
   TListItem* item = items_[static_cast<size_t>(i)].get();
@@ -159,6 +218,7 @@ TListItem* TListItems::Insert(int i) {
 }
 
 void TListItems::Delete(int i) {
+  if (OwnerData()) throw EListError("The rows of an owner-data list view are its owner's");
   TListItem* item = Item(i);
   if (owner_) owner_->ItemDeleting(item);
   auto doomed = std::move(items_[static_cast<size_t>(i)]);
@@ -168,6 +228,7 @@ void TListItems::Delete(int i) {
 }
 
 void TListItems::Clear() {
+  if (OwnerData()) return SetCount(0);
   if (items_.empty()) return;
   BeginUpdate();
   while (!items_.empty()) Delete(Count() - 1);
@@ -175,6 +236,10 @@ void TListItems::Clear() {
 }
 
 int TListItems::IndexOf(const TListItem* item) const {
+  if (OwnerData()) {
+    auto it = madeIndex_.find(item);
+    return it == madeIndex_.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].get() == item) return static_cast<int>(i);
   }
@@ -190,7 +255,7 @@ void TListItems::EndUpdate() {
 }
 
 TPersistent* TListItems::IndexedItem(int index) {
-  return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
+  return index >= 0 && index < Count() ? Item(index) : nullptr;
 }
 
 // --- TListView -----------------------------------------------------------------------------
@@ -221,6 +286,8 @@ void TListView::DefineClass(TClassBuilder<TListView>& c) {
   c.Event("OnChange", &TListView::OnChange, "TLVChangeEvent");
   c.Event("OnColumnClick", &TListView::OnColumnClick, "TLVColumnClickEvent");
   c.Event("OnDeletion", &TListView::OnDeletion, "TLVDeletedEvent");
+  c.Bool("OwnerData", &TListView::OwnerData, &TListView::SetOwnerData);
+  c.Event("OnData", &TListView::OnData, "TLVOwnerDataEvent");
 }
 
 TListView::TListView(TComponent* owner)
@@ -234,6 +301,7 @@ TListView::TListView(TComponent* owner)
 }
 
 TListItem* TListView::Selected() const {
+  if (ownerData_) return ownerSelection_.empty() ? nullptr : items_->Item(ownerSelection_.front());
   for (const auto& item : items_->items_) {
     if (item->Selected()) return item.get();
   }
@@ -243,6 +311,11 @@ TListItem* TListView::Selected() const {
 void TListView::SetSelected(TListItem* item) {
   if (item && item->ListView() != this) return;
   BeginUpdate();
+  if (ownerData_) {
+    for (int i : std::vector<int>(ownerSelection_)) {
+      if (TListItem* other = items_->Item(i); other != item) other->SetSelected(false);
+    }
+  }
   for (const auto& other : items_->items_) {
     if (other.get() != item) other->SetSelected(false);
   }
@@ -254,6 +327,7 @@ void TListView::SetSelected(TListItem* item) {
 }
 
 int TListView::ItemIndex() const {
+  if (ownerData_) return ownerSelection_.empty() ? -1 : ownerSelection_.front();
   TListItem* item = Selected();
   return item ? item->Index() : -1;
 }
@@ -263,6 +337,7 @@ void TListView::SetItemIndex(int i) {
 }
 
 int TListView::SelCount() const {
+  if (ownerData_) return static_cast<int>(ownerSelection_.size());
   return static_cast<int>(std::count_if(items_->items_.begin(), items_->items_.end(),
                                         [](const auto& item) { return item->Selected(); }));
 }
@@ -292,7 +367,7 @@ void TListView::SetSortType(TSortType s) {
 bool TListView::AlphaSort() { return CustomSort(nullptr, 0); }
 
 bool TListView::CustomSort(const TLVCompare& compare, intptr_t data) {
-  if (sorting_) return false;
+  if (sorting_ || ownerData_) return false;  // an owner keeps its own rows in order
   sorting_ = true;
   auto less = [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) {
     int result = 0;
@@ -314,7 +389,7 @@ bool TListView::CustomSort(const TLVCompare& compare, intptr_t data) {
 }
 
 void TListView::SortIfNeeded() {
-  if (sortType_ == stNone || updateCount_ > 0 || sorting_ || Loading()) return;
+  if (sortType_ == stNone || updateCount_ > 0 || sorting_ || ownerData_ || Loading()) return;
   AlphaSort();
 }
 
@@ -348,14 +423,14 @@ void TListView::EndUpdate() {
 }
 
 bool TListView::CanChange(TListItem* item, TItemChange change) {
-  if (ComponentState().Contains(csDestroying)) return true;
+  if (filling_ || ComponentState().Contains(csDestroying)) return true;
   bool allow = true;
   OnChanging(this, item, change, allow);
   return allow;
 }
 
 void TListView::ItemChanged(TListItem* item, TItemChange change) {
-  if (ComponentState().Contains(csDestroying)) return;
+  if (filling_ || ComponentState().Contains(csDestroying)) return;
   if (updateCount_ > 0) {
     changedInUpdate_ = true;
   } else {
@@ -374,6 +449,20 @@ void TListView::ItemDeleting(TListItem* item) {
 void TListView::SelectionChanged(TListItem* item, bool selected) {
   if (selected) focusedItem_ = item;
   if (ComponentState().Contains(csDestroying)) return;
+  if (ownerData_) {
+    const int index = items_->IndexOf(item);
+    auto at = std::lower_bound(ownerSelection_.begin(), ownerSelection_.end(), index);
+    if (!selected && at != ownerSelection_.end() && *at == index) ownerSelection_.erase(at);
+    if (selected && !multiSelect_) {
+      // One selected row: the others, made or not, lose their selection.
+      for (int other : std::exchange(ownerSelection_, {index})) {
+        if (other == index) continue;
+        if (TListItem* made = items_->Unselect(other)) OnSelectItem(this, made, false);
+      }
+    } else if (selected && (at == ownerSelection_.end() || *at != index)) {
+      ownerSelection_.insert(at, index);
+    }
+  }
   OnSelectItem(this, item, selected);
   ItemChanged(item, ctState);
 }
@@ -393,7 +482,32 @@ void TListView::EndEditCaption(const std::string& text, bool accept) {
   if (!item || !accept) return;
   std::string s = text;
   OnEdited(this, item, s);
-  if (items_->IndexOf(item) >= 0) item->SetCaption(s);
+  const int index = items_->IndexOf(item);
+  if (index < 0) return;
+  // An owner-data row shows what its owner keeps: the owner took the text in OnEdited.
+  if (ownerData_) {
+    UpdateItems(index, index);
+  } else {
+    item->SetCaption(s);
+  }
+}
+
+void TListView::SetOwnerData(bool v) {
+  if (v == ownerData_) return;
+  items_->Clear();
+  ownerData_ = v;
+  ownerSelection_.clear();
+  items_->made_.clear();
+  items_->madeIndex_.clear();
+  items_->ownerCount_ = 0;
+  editing_ = focusedItem_ = nullptr;
+  Changed("Items");
+}
+
+void TListView::UpdateItems(int first, int last) {
+  if (!ownerData_) return;
+  items_->Refill(first, last);
+  ItemChanged(nullptr, ctText);
 }
 
 void TListView::ClickColumn(int index) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vcl/control.h"
@@ -89,12 +90,17 @@ class TListItem : public TPersistent {
   void* data_ = nullptr;
 };
 
+// The rows of a list view. In owner-data mode (TListView::SetOwnerData) the view keeps no rows
+// of its own: Count is what SetCount says, and Item(i) is a row the view's OnData fills when it
+// is first asked for and keeps while the count stays (Add, Insert and Delete raise EListError).
 class TListItems : public TPersistent {
   PXQ_CLASS(TListItems)
  public:
   explicit TListItems(TListView* owner) : owner_(owner) {}
   ~TListItems() override;
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const;
+  // Owner-data mode: the number of rows; rows from `count` on are forgotten.
+  void SetCount(int count);
   // Row `i`; EListError when out of bounds.
   TListItem* Item(int i) const;
   TListItem* operator[](int i) const { return Item(i); }
@@ -111,8 +117,17 @@ class TListItems : public TPersistent {
  private:
   friend class TListView;
   friend class TListItem;
+  bool OwnerData() const;
+  // Owner-data mode: asks OnData again for the rows made so far in [first, last].
+  void Refill(int first, int last);
+  // Owner-data mode: the made row `index` loses its selection (nullptr when not made).
+  TListItem* Unselect(int index);
   TListView* owner_;
   std::vector<std::unique_ptr<TListItem>> items_;
+  // Owner-data mode: the row count and the rows made so far, by index and by row.
+  int ownerCount_ = 0;
+  mutable std::unordered_map<int, std::unique_ptr<TListItem>> made_;
+  mutable std::unordered_map<const TListItem*, int> madeIndex_;
 };
 
 enum TIconArrangement : uint8_t { iaTop, iaLeft };
@@ -151,6 +166,7 @@ using TLVChangeEvent = TEvent<TObject*, TListItem*, TItemChange>;
 using TLVChangingEvent = TEvent<TObject*, TListItem*, TItemChange, bool&>;
 using TLVColumnClickEvent = TEvent<TObject*, TListColumn*>;
 using TLVDeletedEvent = TEvent<TObject*, TListItem*>;
+using TLVOwnerDataEvent = TEvent<TObject*, TListItem*>;
 using TLVCompare = std::function<int(TListItem*, TListItem*, intptr_t)>;
 
 class TListView : public TCustomControl {
@@ -160,6 +176,15 @@ class TListView : public TCustomControl {
 
   TListColumns* Columns() const { return columns_.get(); }
   TListItems* Items() const { return items_.get(); }
+
+  // Owner-data mode: the rows live with the view's owner, which sets their number
+  // (Items()->SetCount) and fills a row in OnData when the row is first needed (shown, read or
+  // selected), so a view of many rows costs only the rows looked at. The owner keeps them in
+  // the order it wants (the view does not sort) and calls UpdateItems when their data change.
+  // Selection is kept by index. Switching the mode drops every row.
+  bool OwnerData() const { return ownerData_; }
+  void SetOwnerData(bool v);
+  void UpdateItems(int first, int last);
 
   // The first selected row (nullptr: none); setting it selects only that row.
   TListItem* Selected() const;
@@ -229,6 +254,8 @@ class TListView : public TCustomControl {
   TLVChangeEvent OnChange;
   TLVColumnClickEvent OnColumnClick;
   TLVDeletedEvent OnDeletion;
+  // Owner-data mode: fill the row's caption, sub-items and picture for its Index().
+  TLVOwnerDataEvent OnData;
 
  protected:
   void Notification(TComponent* c, TOperation op) override;
@@ -265,6 +292,9 @@ class TListView : public TCustomControl {
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   bool sorting_ = false;
+  bool ownerData_ = false;
+  bool filling_ = false;             // OnData is filling a row: no change is announced
+  std::vector<int> ownerSelection_;  // owner-data mode: the selected indexes, ascending
 };
 
 }  // namespace pxq::vcl

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/form.h"
 #include "platform/vcl/headless_test.h"
+#include "platform/vcl/input.h"
 #include "platform/vcl/pagecontrol.h"
 
 namespace pxq::vcl {
@@ -140,6 +141,96 @@ TEST_F(ListView, UpdatesAreAnnouncedOnceAndRowsReachedByPath) {
   EXPECT_EQ(lv->Items()->Item(0)->SubItems()->Count(), 2);
   EXPECT_EQ(GetStrPropByName(lv, "Columns[0].Caption"), "Name");
   EXPECT_FALSE(SetPropText(lv, "Columns[9].Caption", "none"));
+}
+
+// Owner-data mode: ten thousand rows kept by the owner; only the rows asked for are made.
+struct OwnerRows {
+  std::vector<std::string> names;
+  int filled = 0;
+  void Attach(TListView& lv) {
+    lv.SetOwnerData(true);
+    lv.OnData = [this](TObject*, TListItem* item) {
+      ++filled;
+      item->SetCaption(names.at(static_cast<size_t>(item->Index())));
+      item->SubItems()->Add("sub " + item->Caption());
+      item->SetImageIndex(0);
+    };
+    lv.Items()->SetCount(static_cast<int>(names.size()));
+  }
+};
+
+TEST_F(ListView, OwnerDataRowsAreMadeWhenAskedForAndSelectedByIndex) {
+  OwnerRows rows;
+  for (int i = 0; i < 10000; ++i) rows.names.push_back("row " + std::to_string(i));
+  std::vector<std::string> selections;
+  lv->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+    selections.push_back(item->Caption() + (selected ? "+" : "-"));
+  };
+  rows.Attach(*lv);  // the three rows of the fixture are gone
+  EXPECT_EQ(lv->Items()->Count(), 10000);
+  EXPECT_EQ(rows.filled, 0);
+  EXPECT_THROW(lv->Items()->Add(), EListError);
+  EXPECT_THROW(lv->Items()->Item(10000), EListError);
+
+  TListItem* last = lv->Items()->Item(9999);
+  EXPECT_EQ(last->Caption(), "row 9999");
+  EXPECT_EQ(last->SubItems()->Strings(0), "sub row 9999");
+  EXPECT_EQ(last->Index(), 9999);
+  EXPECT_EQ(lv->Items()->Item(9999), last);  // made once, kept
+  EXPECT_EQ(rows.filled, 1);
+  EXPECT_EQ(lv->AlphaSort(), false);  // the owner keeps the order
+
+  lv->SetItemIndex(9998);
+  last->SetSelected(true);
+  EXPECT_EQ(lv->ItemIndex(), 9999);
+  EXPECT_EQ(lv->SelCount(), 1);
+  EXPECT_FALSE(lv->Items()->Item(9998)->Selected());
+  EXPECT_EQ(selections, (std::vector<std::string>{"row 9998+", "row 9998-", "row 9999+"}));
+  // Keys move by index.
+  form->Show();
+  lv->SetFocus();
+  PressKey(*form, VK_HOME);
+  EXPECT_EQ(lv->ItemIndex(), 0);
+  PressKey(*form, VK_END);
+  PressKey(*form, VK_UP);
+  EXPECT_EQ(lv->Selected()->Caption(), "row 9998");
+
+  // The owner changes its rows: the made rows show the new data; rows past the new count go
+  // with their selection.
+  rows.names.erase(rows.names.begin() + 5000);
+  lv->Items()->SetCount(9999);
+  EXPECT_EQ(lv->Items()->Item(9998)->Caption(), "row 9999");
+  EXPECT_EQ(lv->Selected()->Caption(), "row 9999");
+  rows.names.pop_back();
+  lv->Items()->SetCount(9998);
+  EXPECT_EQ(lv->Selected(), nullptr);
+  EXPECT_LT(rows.filled, 20);
+  lv->SetOwnerData(false);
+  EXPECT_EQ(lv->Items()->Count(), 0);
+  lv->Items()->Add()->SetCaption("own row");
+  EXPECT_EQ(Captions(*lv), (std::vector<std::string>{"own row"}));
+}
+
+TEST_F(ListView, OwnerDataEditHandsTheTextToTheOwner) {
+  OwnerRows rows;
+  rows.names = {"a", "b", "c"};
+  rows.Attach(*lv);
+  // The owner renames and moves the row to the end.
+  lv->OnEdited = [&](TObject*, TListItem* item, std::string& text) {
+    rows.names.erase(rows.names.begin() + item->Index());
+    rows.names.push_back(text);
+    lv->UpdateItems(0, lv->Items()->Count() - 1);
+  };
+  ASSERT_TRUE(lv->Items()->Item(0)->EditCaption());
+  lv->EndEditCaption("z");
+  EXPECT_EQ(Captions(*lv), (std::vector<std::string>{"b", "c", "z"}));
+  // Ending the edit of a row that went away does nothing.
+  ASSERT_TRUE(lv->Items()->Item(2)->EditCaption());
+  rows.names.pop_back();
+  lv->Items()->SetCount(2);
+  EXPECT_FALSE(lv->IsEditing());
+  lv->EndEditCaption("late");
+  EXPECT_EQ(Captions(*lv), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST(PageControl, RemovingOrHidingPagesKeepsAVisiblePage) {
