@@ -1,4 +1,4 @@
-// Feeds arbitrary texts to the date-text readers. Layout of an input: byte 0 picks the shift
+// Feeds arbitrary texts to the date-text readers and the reader of a locale's date format. Layout of an input: byte 0 picks the shift
 // unit, bytes 1-4 the shift count, byte 5 the separator length; the separator and then the date
 // text follow.
 #include <algorithm>
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   util::TextToDate(in);
   util::IsValidDateText(in);
   for (int type = -1; type <= 6; ++type) util::ParseDisplayDate(in, type, "/");
+  // And as a locale's date format.
+  util::DateSeparatorOfFormat(in);
 
   if (size < 6) return 0;
   static constexpr const char* kUnits[] = {"Y", "M", "D", "y", "m", "d", "", "YM"};
