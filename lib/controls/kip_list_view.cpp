@@ -16,8 +16,7 @@ TKipListView::TKipListView(TComponent* owner) : TListView(owner) {}
 const std::string& TKipListView::CellText(const TListItem* item, int column) {
   static const std::string empty;
   if (column <= 0) return item->Caption();
-  const TStrings* sub = item->SubItems();
-  return column - 1 < sub->Count() ? sub->Strings(column - 1) : empty;
+  return column - 1 < item->SubItemCount() ? item->SubItem(column - 1) : empty;
 }
 
 TRowKey TKipListView::KeyOf(const TListItem* item) const {
@@ -40,17 +39,16 @@ void TKipListView::AddColumnsUpTo(int count) {
 
 void TKipListView::PadRows(int subItems) {
   for (int i = 0; i < Items()->Count(); ++i) {
-    TStrings* sub = Items()->Item(i)->SubItems();
-    while (sub->Count() < subItems) sub->Add(std::string());
+    TListItem* item = Items()->Item(i);
+    while (item->SubItemCount() < subItems) item->AddSubItem(std::string());
   }
 }
 
 TListItem* TKipListView::AppendItem(std::vector<std::string>&& values, int subItems) {
   TListItem* item = Items()->Add();
   item->SetCaption(std::move(values[0]));
-  TStrings* sub = item->SubItems();
-  for (size_t i = 1; i < values.size(); ++i) sub->Add(std::move(values[i]));
-  while (sub->Count() < subItems) sub->Add(std::string());
+  for (size_t i = 1; i < values.size(); ++i) item->AddSubItem(std::move(values[i]));
+  while (item->SubItemCount() < subItems) item->AddSubItem(std::string());
   return item;
 }
 
@@ -66,7 +64,7 @@ bool TKipListView::AddRow(const std::vector<std::string>& values) {
     SortRows();
     int most = 0;
     for (int i = 0; i < Items()->Count(); ++i) {
-      most = std::max(most, Items()->Item(i)->SubItems()->Count());
+      most = std::max(most, Items()->Item(i)->SubItemCount());
     }
     PadRows(most);
     RemoveDuplicates();
@@ -127,11 +125,10 @@ void TKipListView::AutoSizeColumns() {
   for (int i = 0; i < Items()->Count(); ++i) {
     const TListItem* item = Items()->Item(i);
     if (columns > 0) longest[0] = std::max(longest[0], item->Caption().size());
-    const TStrings* sub = item->SubItems();
-    const int n = std::min(sub->Count(), columns - 1);
+    const int n = std::min(item->SubItemCount(), columns - 1);
     for (int c = 0; c < n; ++c) {
       longest[static_cast<size_t>(c) + 1] =
-          std::max(longest[static_cast<size_t>(c) + 1], sub->Strings(c).size());
+          std::max(longest[static_cast<size_t>(c) + 1], item->SubItem(c).size());
     }
   }
   for (int c = 0; c < columns; ++c) {
@@ -151,7 +148,7 @@ void TKipListView::ApplyBatch() {
   staged_.clear();
   const int existing = Items()->Count();
   int most = 0;
-  for (int i = 0; i < existing; ++i) most = std::max(most, Items()->Item(i)->SubItems()->Count());
+  for (int i = 0; i < existing; ++i) most = std::max(most, Items()->Item(i)->SubItemCount());
   for (const auto& row : staged) most = std::max(most, static_cast<int>(row.size()) - 1);
   PadRows(most);
 

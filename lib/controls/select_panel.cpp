@@ -346,9 +346,7 @@ Variant TSelectPanel::ConditionValue() const {
     for (int i = 0; i < Items()->Count(); ++i) {
       const TListItem* item = Items()->Item(i);
       std::vector<Variant> row{Variant(item->Caption())};
-      for (int s = 0; s < item->SubItems()->Count(); ++s) {
-        row.emplace_back(item->SubItems()->Strings(s));
-      }
+      for (int s = 0; s < item->SubItemCount(); ++s) row.emplace_back(item->SubItem(s));
       elements.emplace_back(VarArray::Of(std::move(row)));
     }
   }

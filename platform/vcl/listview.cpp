@@ -88,14 +88,44 @@ void TListItem::DefineClass(TClassBuilder<TListItem>& c) {
   c.Bool("Checked", &TListItem::Checked, &TListItem::SetChecked);
 }
 
-TListItem::TListItem(TListItems* owner)
-    : owner_(owner), subItems_(std::make_unique<TStringList>()) {
-  subItems_->OnChange = [this](TObject*) {
-    if (TListView* lv = ListView()) lv->ItemChanged(this, ctText);
-  };
-}
+TListItem::TListItem(TListItems* owner) : owner_(owner) {}
 
 TListItem::~TListItem() = default;
+
+TStrings* TListItem::SubItems() const {
+  if (!subItems_) {
+    // Made on demand; the row itself is not changed by it, hence the mutable members.
+    TListItem* self = const_cast<TListItem*>(this);
+    auto list = std::make_unique<TStringList>();
+    for (const std::string& text : subTexts_) list->Add(text);
+    std::vector<std::string>().swap(subTexts_);  // the texts now live in the list
+    list->OnChange = [self](TObject*) {
+      if (TListView* lv = self->ListView()) lv->ItemChanged(self, ctText);
+    };
+    subItems_ = std::move(list);
+  }
+  return subItems_.get();
+}
+
+int TListItem::SubItemCount() const {
+  return subItems_ ? subItems_->Count() : static_cast<int>(subTexts_.size());
+}
+
+const std::string& TListItem::SubItem(int i) const {
+  if (subItems_) return subItems_->Strings(i);
+  if (i < 0 || i >= static_cast<int>(subTexts_.size()))
+    throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+  return subTexts_[static_cast<size_t>(i)];
+}
+
+void TListItem::AddSubItem(std::string text) {
+  if (subItems_) {
+    subItems_->Add(text);
+    return;
+  }
+  subTexts_.push_back(std::move(text));
+  if (TListView* lv = ListView()) lv->ItemChanged(this, ctText);
+}
 
 void TListItem::SetCaption(const std::string& c) {
   if (c == caption_) return;

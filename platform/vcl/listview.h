@@ -60,7 +60,14 @@ class TListItem : public TPersistent {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& c);
-  TStrings* SubItems() const { return subItems_.get(); }
+  // The sub-items as a string list. A row keeps its sub-items as plain texts until the list
+  // is asked for (a lookup may fill a view with a hundred thousand rows); SubItemCount,
+  // SubItem and AddSubItem read and add them without the list.
+  TStrings* SubItems() const;
+  int SubItemCount() const;
+  // Sub-item `i`; EListError when out of bounds.
+  const std::string& SubItem(int i) const;
+  void AddSubItem(std::string text);
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
   int StateIndex() const { return stateIndex_; }
@@ -82,7 +89,8 @@ class TListItem : public TPersistent {
   friend class TListItems;
   TListItems* owner_;
   std::string caption_;
-  std::unique_ptr<TStringList> subItems_;
+  mutable std::vector<std::string> subTexts_;  // the sub-items while subItems_ is not made
+  mutable std::unique_ptr<TStringList> subItems_;
   int imageIndex_ = -1;
   int stateIndex_ = -1;
   bool selected_ = false;
