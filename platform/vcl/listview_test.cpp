@@ -143,6 +143,29 @@ TEST_F(ListView, UpdatesAreAnnouncedOnceAndRowsReachedByPath) {
   EXPECT_FALSE(SetPropText(lv, "Columns[9].Caption", "none"));
 }
 
+TEST_F(ListView, SubItemsReadAlikeAsTextsAndAsTheirList) {
+  int changes = 0;
+  lv->OnChange = [&](TObject*, TListItem*, TItemChange change) { changes += change == ctText; };
+  TListItem* item = lv->Items()->Add();
+  item->AddSubItem("one");
+  item->AddSubItem("two");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(item->SubItemCount(), 2);
+  EXPECT_EQ(item->SubItem(1), "two");
+  EXPECT_THROW(item->SubItem(2), EListError);
+
+  TStrings* list = item->SubItems();  // the texts move into the list, made once
+  EXPECT_EQ(list->Text(), "one\r\ntwo\r\n");
+  EXPECT_EQ(item->SubItems(), list);
+  list->Put(0, "first");
+  item->AddSubItem("three");
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(item->SubItemCount(), 3);
+  EXPECT_EQ(item->SubItem(0), "first");
+  EXPECT_EQ(list->Strings(2), "three");
+  EXPECT_THROW(item->SubItem(-1), EListError);
+}
+
 // Owner-data mode: ten thousand rows kept by the owner; only the rows asked for are made.
 struct OwnerRows {
   std::vector<std::string> names;
