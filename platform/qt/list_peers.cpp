@@ -179,8 +179,8 @@ class ListViewPeer : public Peer {
       QTreeWidgetItem* row = tree_->topLevelItem(r);
       row->setText(0, Decode(font, item.Caption()));
       for (int c = 1; c < columnCount; ++c) {
-        const vcl::TStrings& sub = *item.SubItems();
-        row->setText(c, c - 1 < sub.Count() ? Decode(font, sub.Strings(c - 1)) : QString());
+        row->setText(c,
+                     c - 1 < item.SubItemCount() ? Decode(font, item.SubItem(c - 1)) : QString());
       }
       if (list_.Checkboxes()) {
         row->setCheckState(0, item.Checked() ? Qt::Checked : Qt::Unchecked);
