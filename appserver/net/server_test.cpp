@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -19,6 +23,7 @@
 #include "appserver/testing/test_stores.h"
 #include "appserver/wire/codec.h"
 #include "lib/dialog/socket_connection.h"
+#include "platform/os/codepage.h"
 #include "testing/testing.h"
 
 namespace pxq::appserver {
@@ -154,53 +159,123 @@ TEST_P(ServerTest, BadFramesEndOnlyTheirOwnConnection) {
   EXPECT_THROW(ConnectAppServer("127.0.0.1", server_->Port(), "Other.Class"), AutomationError);
 }
 
+// Fifty clients at once for a bounded time (PXQ_LOAD_SECONDS, 2 by default; longer runs outside
+// the test command), each saving, renaming and deleting its schemes and registering jobs, and
+// keeping what it expects; afterwards every row is checked. The figure is printed.
 TEST_P(ServerTest, FiftyClientsSavingSchemesAndRegisteringJobsLoseNothing) {
   START_OR_SKIP();
-  constexpr int kClients = 50, kSchemes = 8, kJobs = 4;
+  constexpr int kClients = 50;
+  const char* seconds = std::getenv("PXQ_LOAD_SECONDS");
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::seconds(seconds && std::atoi(seconds) > 0 ? std::atoi(seconds) : 2);
+  struct Client {
+    std::map<std::u16string, std::string> schemes;  // name -> values, as the client left them
+    std::vector<std::string> jobs;
+    int operations = 0, errors = 0;
+    std::string firstError;
+  };
+  std::vector<Client> results(kClients);
   std::vector<std::thread> clients;
-  std::vector<std::vector<std::string>> jobs(kClients);
-  std::atomic<int> failures{0};
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
+      Client& me = results[static_cast<size_t>(c)];
+      const std::string user = "C" + std::to_string(c);
+      const auto failed = [&](const std::string& what) {
+        if (me.errors++ == 0) me.firstError = what;
+      };
       try {
         const Variant server(ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass));
-        const std::string user = "C" + std::to_string(c);
-        for (int s = 0; s < kSchemes; ++s) {
-          const Variant answer =
-              Call(server, "InsertConTable",
-                   {A({Variant(u"方案" + std::u16string(1, static_cast<char16_t>(u'0' + s))),
-                       Variant(user), Variant("20240501"), Variant("PXQR07"), Variant("ed02.text;"),
-                       Variant(user + "/" + std::to_string(s) + "\r\n"), Variant(false)})});
-          if (answer != Variant(u"")) ++failures;
-        }
         testing::PackageSpec spec;
         spec.user = user;
-        for (int j = 0; j < kJobs; ++j)
-          jobs[static_cast<size_t>(c)].push_back(
-              Text(Call(server, "Request", {testing::MakePackage(spec)})));
-      } catch (const std::exception&) {
-        ++failures;
+        const auto key = [&](const std::u16string& name) {
+          return A({Variant(name), Variant(user), Variant("PXQR07")});
+        };
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i, ++me.operations) {
+          const std::u16string name = u"方案" + os::Utf8ToWide(std::to_string(i));
+          if (i % 4 == 0 || me.schemes.size() < 2) {
+            const std::string values = user + "/" + std::to_string(i) + "\r\n";
+            const Variant answer =
+                Call(server, "InsertConTable",
+                     {A({Variant(name), Variant(user), Variant("20240501"), Variant("PXQR07"),
+                         Variant("ed02.text;"), Variant(values), Variant(false)})});
+            if (answer == Variant(u""))
+              me.schemes[name] = values;
+            else
+              failed("save: " + answer.ToAnsi());
+          } else if (i % 4 == 1) {
+            const auto oldest = me.schemes.begin();
+            const Variant answer =
+                Call(server, "ChangeConName", {key(oldest->first), key(u"改" + name)});
+            if (answer == Variant(u"")) {
+              me.schemes[u"改" + name] = oldest->second;
+              me.schemes.erase(oldest);
+            } else {
+              failed("rename: " + answer.ToAnsi());
+            }
+          } else if (i % 4 == 2) {
+            const std::string job = Text(Call(server, "Request", {testing::MakePackage(spec)}));
+            if (job.size() > 5)
+              me.jobs.push_back(job);
+            else
+              failed("job: " + job);
+          } else {
+            const auto last = std::prev(me.schemes.end());
+            const Variant answer = Call(server, "DeleteConTable", {key(last->first)});
+            if (answer == Variant(u""))
+              me.schemes.erase(last);
+            else
+              failed("delete: " + answer.ToAnsi());
+          }
+        }
+      } catch (const std::exception& e) {
+        failed(e.what());
       }
     });
   }
   for (auto& t : clients) t.join();
-  EXPECT_EQ(failures, 0);
+
+  int operations = 0, errors = 0;
+  size_t rowsChecked = 0;
   auto store = OpenStore(config_);
   std::set<std::string> seen;
   for (int c = 0; c < kClients; ++c) {
+    const Client& me = results[static_cast<size_t>(c)];
     const std::string user = "C" + std::to_string(c);
-    const Rows rows = LoadSchemes(*store, user, "PXQR07");
-    ASSERT_EQ(rows.size(), static_cast<size_t>(kSchemes)) << user;
-    for (int s = 0; s < kSchemes; ++s)
-      EXPECT_EQ(Text(rows[static_cast<size_t>(s)][4]), user + "/" + std::to_string(s) + "\r\n");
-    for (const std::string& job : jobs[static_cast<size_t>(c)]) {
+    SCOPED_TRACE(user);
+    operations += me.operations;
+    errors += me.errors;
+    EXPECT_EQ(me.errors, 0) << me.firstError;
+    EXPECT_GT(me.operations, 0);
+    std::map<std::string, std::string> expected, stored;
+    for (const auto& [name, values] : me.schemes) expected[os::WideToUtf8(name)] = values;
+    for (const Row& row : LoadSchemes(*store, user, "PXQR07")) {
+      stored[Text(row[0])] = Text(row[4]);
+      EXPECT_EQ(Text(row[1]), user);
+      ++rowsChecked;
+    }
+    EXPECT_EQ(stored, expected);
+    for (const std::string& job : me.jobs) {
       EXPECT_TRUE(seen.insert(job).second) << "job text given twice: " << job;
       const auto info = FindJob(*store, job);
       ASSERT_TRUE(info) << job;
       EXPECT_EQ(info->user, user);
+      EXPECT_EQ(info->status, "W");
+      ++rowsChecked;
     }
   }
-  EXPECT_EQ(seen.size(), static_cast<size_t>(kClients * kJobs));
+  // No row beyond the clients' own.
+  EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM CONSAVE WHERE CREATOR LIKE 'C%'").at(0).at(0)) +
+                Int(store->Query("SELECT COUNT(*) FROM JOBS WHERE USER_ID LIKE 'C%'").at(0).at(0)),
+            static_cast<int64_t>(rowsChecked));
+  if (std::string(store->Engine()) == "sqlite") {
+    EXPECT_EQ(Text(store->Query("PRAGMA integrity_check").at(0).at(0)), "ok");
+  }
+  std::printf("load (%s): %d clients, %d operations, %d errors, %zu rows checked\n",
+              store->Engine(), kClients, operations, errors, rowsChecked);
+  RecordProperty("operations", operations);
+  RecordProperty("errors", errors);
+  RecordProperty("rowsChecked", static_cast<int>(rowsChecked));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerTest, ::testing::ValuesIn(testing::kEngines),
