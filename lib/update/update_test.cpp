@@ -193,6 +193,11 @@ TEST_F(UpdateFileTest, RefusesUnusableArchivesAndNetworkPaths) {
   } cases[] = {
       {"traversal", ZipBytes({{"pxqr07s.so", "new"}, {"../../evil.so", "x"}}),
        "leads out of the target folder"},
+      {"absolute path", ZipBytes({{"pxqr07s.so", "new"}, {(dir / "evil.so").string(), "x"}}),
+       "absolute path"},
+      {"symbolic link",
+       ZipBytes({{"pxqr07s.so", "new"}, {"link.so", "../../evil.so", ZipEntry::kSymlink}}),
+       "symbolic link"},
       {"no such file", ZipBytes({{"other.so", "x"}}), "The archive holds no file PXQR07S.so."},
   };
   for (const Case& c : cases) {
