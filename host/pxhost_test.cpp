@@ -218,4 +218,35 @@ TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
   }
 }
 
+// The translator library missing beside the plug-in of a Big5 interface: the dialog cannot be
+// made, and the run ends with the library's name in one clear line; the host still runs other
+// plug-ins of the same installation.
+TEST_F(PxhostTest, AMissingTranslatorLibraryIsNamedAndTheHostGoesOn) {
+  const fs::path install = dir_->path() / "big5";
+  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
+  std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"LangType=CHS", "LangType=CHT"},
+        {"UICodePage=936", "UICodePage=950"}}) {
+    ASSERT_NE(profile.find(from), std::string::npos) << profile;
+    profile.replace(profile.find(from), from.size(), to);
+  }
+  pxq::testing::WriteFile(install / "CorvaneC.ini", profile);
+  fs::remove(install / "C_PKG" / "Ntlanguage.so");
+  const std::string good = Conditions(R"({"mode": 2})");
+  const auto run = [&](const std::string& plugin) {
+    return Pxhost("run " + plugin + " --install " + install.string() + " --conditions " + good +
+                  " --json");
+  };
+  const Outcome missing = run("PXQR07");
+  EXPECT_EQ(missing.status, 6) << missing.out;
+  EXPECT_EQ(missing.out.rfind("pxhost: ", 0), 0u) << missing.out;
+  EXPECT_NE(missing.out.find("Load Library Ntlanguage.dll Error!"), std::string::npos)
+      << missing.out;
+  // The test dialog opens and takes the conditions (it submits nothing: status 1).
+  const Outcome other = run(PXQ_TEST_PLUGIN_FILE);
+  EXPECT_EQ(other.status, 1) << other.out;
+  EXPECT_EQ(nlohmann::json::parse(other.out)["applied"], 0) << other.out;
+}
+
 }  // namespace
