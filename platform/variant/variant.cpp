@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "platform/os/codepage.h"
 
@@ -28,6 +29,22 @@ VarArray VarArray::Of(std::vector<Variant> elements, int low) {
   a.dims_ = 1;
   a.elements_ = std::move(elements);
   return a;
+}
+
+VarArray::VarArray(VarArray&& other) noexcept
+    : dims_(std::exchange(other.dims_, 0)), elements_(std::move(other.elements_)) {
+  bounds_[0] = other.bounds_[0];
+  bounds_[1] = other.bounds_[1];
+}
+
+VarArray& VarArray::operator=(VarArray&& other) noexcept {
+  if (this != &other) {
+    bounds_[0] = other.bounds_[0];
+    bounds_[1] = other.bounds_[1];
+    dims_ = std::exchange(other.dims_, 0);
+    elements_ = std::move(other.elements_);
+  }
+  return *this;
 }
 
 int VarArray::Low(int dim) const {

@@ -63,6 +63,11 @@ class VarArray {
   // Two dimensions [low1..high1, low2..high2].
   VarArray(int low1, int high1, int low2, int high2);
   static VarArray Of(std::vector<Variant> elements, int low = 0);
+  // A moved-from array is left without dimensions or elements.
+  VarArray(const VarArray&) = default;
+  VarArray& operator=(const VarArray&) = default;
+  VarArray(VarArray&& other) noexcept;
+  VarArray& operator=(VarArray&& other) noexcept;
 
   int DimCount() const { return dims_; }
   // Bounds of dimension `dim` (1 or 2); VariantError for a dimension the array lacks.

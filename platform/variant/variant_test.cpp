@@ -77,6 +77,10 @@ TEST(Variant, ArraysAreValuesAndCompareDeeply) {
   VarArray grown;
   grown.Redim(2);  // an array without bounds becomes [0..2]
   EXPECT_EQ(Variant(grown), Variant(VarArray(0, 2)));
+  VarArray taken = std::move(grown);  // what is left has no bounds to reach elements by
+  EXPECT_EQ(grown.DimCount(), 0);     // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(grown.Contains(0));
+  EXPECT_EQ(taken.Length(), 3);
 }
 
 TEST(Variant, DumpIsReadable) {
