@@ -1,7 +1,6 @@
 // The message catalogue: lookup, formatting, accumulation and display by kind.
 #include "lib/dialog/message_catalogue.h"
 
-#include <exception>
 #include <utility>
 
 #include "lib/boundary/host_calls.h"
@@ -17,15 +16,15 @@ TMessageCatalogue::TMessageCatalogue(const Variant& hostApp, TextConversion from
 
 std::string TMessageCatalogue::GetMessageText(std::string_view kind,
                                               std::string_view number) const {
-  std::string text;
-  try {
-    text = boundary::host::GetMessage(hostApp_, Variant(std::string(kind)),
-                                      Variant(std::string(number)))
-               .ToAnsi();
-  } catch (const std::exception&) {
-    text = *FormatMessage("Can not Get Message\rType= %s, ID= %s ",
-                          {std::string(kind), std::string(number)});
-  }
+  // Without a host, or when it fails or answers no text, the fixed text.
+  const std::string text = Guarded(
+      [&] {
+        return boundary::host::GetMessage(hostApp_, Variant(std::string(kind)),
+                                          Variant(std::string(number)))
+            .ToAnsi();
+      },
+      *FormatMessage("Can not Get Message\rType= %s, ID= %s ",
+                     {std::string(kind), std::string(number)}));
   return fromDatabase_ ? fromDatabase_(Variant(text)).ToAnsi() : text;
 }
 

@@ -1,11 +1,11 @@
 // Lookups into the parts of a selection panel: its list gets the chosen rows, its range edits
 // the chosen code.
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "lib/controls/select_panel.h"
 #include "lib/dialog/base_gene.h"
+#include "lib/dialog/guard.h"
 #include "platform/os/codepage.h"
 
 namespace pxq::dialog {
@@ -16,11 +16,7 @@ namespace {
 
 // A value of an answer as text; a value that has none (a nested array, an object) is empty.
 std::string TextOf(const Variant& value) {
-  try {
-    return value.ToAnsi();
-  } catch (const std::exception&) {
-    return {};
-  }
+  return Guarded([&] { return value.ToAnsi(); });
 }
 
 // The texts of a row: its elements (only the first four unless all columns are wanted), or
