@@ -15,8 +15,10 @@
 #include "lib/dialog/guard.h"
 #include "lib/dialog/scheme_images.h"
 #include "lib/i18n/code_converter.h"
+#include "lib/util/dates.h"
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
+#include "platform/os/sysinfo.h"
 #include "platform/os/text.h"
 
 namespace pxq::dialog {
@@ -440,6 +442,11 @@ void TfrmBaseGene::DoCreate() {
   find(MainMidas, "MainMidas");
   if (MainMidas) MainMidas->AttachDataSet(*ClientDataSet1, host::kSchemeProvider);
 
+  // On a Big5 system the dates the process shows by its own settings use the locale's separator.
+  if (SystemCodePage() == "950") {
+    const char separator = util::DateSeparatorOfFormat(os::LocaleDateFormat());
+    util::SetProcessDateSeparator(separator ? separator : '/');
+  }
   VersionText = "870401-0.00.00";
   userCode_.clear();
   companyCode_.clear();

@@ -6,6 +6,7 @@
 
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/test_support.h"
+#include "lib/util/dates.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 
@@ -53,6 +54,23 @@ TEST(TfrmBaseGene, InitialisesFromTheHostWithAnInProcessServer) {
   EXPECT_FALSE(form->InitFromHost(Variant(VarArray::Of({"x", "y", "z", 1, 2}))));
   EXPECT_EQ(form->CompanyCode(), "C01");
   EXPECT_EQ(env.serversCreated, 1);
+}
+
+// A dialog created on a Big5 system takes the process's date separator from the locale ("/"
+// from the C locale's "%m/%d/%y"); on another system the separator is left as it is.
+TEST(TfrmBaseGene, ABig5SystemTakesTheLocalesDateSeparator) {
+  const int ansi = os::AnsiCodePage();
+  pxq::testing::ScopedEnv locale("LC_ALL", "C");
+  for (const auto& [codePage, expected] : {std::pair{950, '/'}, std::pair{936, '-'}}) {
+    SCOPED_TRACE(codePage);
+    os::SetAnsiCodePage(codePage);
+    Environment env(std::to_string(codePage));
+    util::SetProcessDateSeparator('-');
+    auto form = NewDialog(env.host, false);
+    EXPECT_EQ(form->SystemCodePage(), std::to_string(codePage));
+    EXPECT_EQ(util::ProcessDateSeparator(), expected);
+  }
+  os::SetAnsiCodePage(ansi);
 }
 
 TEST(TfrmBaseGene, SchemeRowsComeThroughTheConnection) {

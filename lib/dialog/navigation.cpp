@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "lib/controls/select_panel.h"
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/guard.h"
+#include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/grids.h"
 
@@ -163,10 +165,13 @@ void TfrmBaseGene::ShowModuleProperties() {
   std::string text = modulePath_;
   struct stat info {};
   if (stat(modulePath_.c_str(), &info) == 0) {
-    char when[32] = {};
+    char when[64] = {};
     std::tm local{};
     localtime_r(&info.st_mtime, &local);
-    std::strftime(when, sizeof when, "%Y/%m/%d %H:%M:%S", &local);
+    // The date with the process's separator, as the system shows a file's time.
+    const char sep = util::ProcessDateSeparator();
+    std::snprintf(when, sizeof when, "%04d%c%02d%c%02d %02d:%02d:%02d", local.tm_year + 1900, sep,
+                  local.tm_mon + 1, sep, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     text += "\r" + std::to_string(static_cast<long long>(info.st_size)) + " bytes\r" + when;
   }
   text += "\r" + VersionText;

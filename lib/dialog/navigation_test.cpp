@@ -8,6 +8,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/test_support.h"
+#include "lib/util/dates.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/input.h"
 #include "platform/vcl/listview.h"
@@ -239,6 +240,16 @@ TEST_F(Navigation, CtrlAltVShowsTheModuleFile) {
   PressKey(*form, 'V', {ssCtrl, ssAlt});
   ASSERT_EQ(env.app->Boxes().size(), 2u);
   EXPECT_EQ(shown(1), (dir / "missing.so").string() + "\r" + form->VersionText);
+  // The date takes the process's date separator.
+  EXPECT_EQ(text[module.size() + 12 + 4], '/') << text;
+  util::SetProcessDateSeparator('.');
+  form->SetModulePath(module);
+  PressKey(*form, 'V', {ssCtrl, ssAlt});
+  util::SetProcessDateSeparator('/');
+  const std::string dotted = env.app->Boxes().back().Request.Text;
+  EXPECT_EQ(dotted.substr(module.size() + 12 + 4, 4),
+            "." + text.substr(module.size() + 12 + 5, 2) + ".")
+      << dotted;
 }
 
 TEST_F(Navigation, AFailedDateCheckBlocksThePageChange) {

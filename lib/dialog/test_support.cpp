@@ -1,6 +1,7 @@
 #include "lib/dialog/test_support.h"
 
 #include "lib/boundary/host_calls.h"
+#include "lib/util/dates.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 
@@ -69,14 +70,17 @@ FakeHost::FakeHost() {
 }
 
 Environment::Environment(std::string_view uiCodePage, std::string_view serverAddress)
-    : installation(uiCodePage, serverAddress) {
+    : installation(uiCodePage, serverAddress), processDateSeparator(util::ProcessDateSeparator()) {
   RegisterAutoClass(boundary::host::kAppServerClass, [this] {
     ++serversCreated;
     return std::static_pointer_cast<AutoObject>(server);
   });
 }
 
-Environment::~Environment() { RegisterAutoClass(boundary::host::kAppServerClass, nullptr); }
+Environment::~Environment() {
+  RegisterAutoClass(boundary::host::kAppServerClass, nullptr);
+  util::SetProcessDateSeparator(processDateSeparator);
+}
 
 FakeHost::~FakeHost() {
   for (const auto& object : {app, counter, validator, lookup}) object->ClearCalls();

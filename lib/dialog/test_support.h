@@ -70,6 +70,8 @@ struct Environment {
   FakeHost host;
   std::shared_ptr<ScriptedObject> server = ScriptedObject::Create("AppServer");
   int serversCreated = 0;
+  // A dialog on a Big5 system sets the process's date separator; it is put back afterwards.
+  char processDateSeparator;
 };
 
 // The host parameter array [user, company, data source, window, extra].

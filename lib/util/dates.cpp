@@ -1,5 +1,7 @@
 #include "lib/util/dates.h"
 
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -125,6 +127,33 @@ bool IsValidDateText(std::string_view text) {
   const int m = StrToIntDef(text.substr(4, 2), 0);
   const int d = StrToIntDef(text.substr(6, 2), 0);
   return IsValidDate(y, m, d) && text >= "17530101" && text <= "99991231";
+}
+
+namespace {
+std::atomic<char> processDateSeparator{'/'};
+}  // namespace
+
+char ProcessDateSeparator() { return processDateSeparator.load(); }
+
+void SetProcessDateSeparator(char separator) { processDateSeparator.store(separator); }
+
+char DateSeparatorOfFormat(std::string_view format) {
+  // The first field, then what stands between it and the next one.
+  const size_t first = format.find('%');
+  if (first == std::string_view::npos) return 0;
+  size_t end = first + 1;
+  while (end < format.size() &&
+         (format[end] == 'E' || format[end] == 'O' || format[end] == '-' || format[end] == '_' ||
+          format[end] == '0' || format[end] == '^' || format[end] == '#'))
+    ++end;
+  if (end >= format.size()) return 0;
+  if (format[end] == 'D') return '/';
+  if (format[end] == 'F') return '-';
+  const size_t next = format.find('%', end + 1);
+  if (next == std::string_view::npos || next != end + 2) return 0;
+  const unsigned char c = static_cast<unsigned char>(format[end + 1]);
+  if (c >= 0x80 || std::isalnum(c) || std::isspace(c) || c == '%') return 0;
+  return static_cast<char>(c);
 }
 
 std::string FormatDateText(int displayType, std::string_view separator, DateDays date) {

@@ -39,6 +39,14 @@ std::string FormatYearMonthText(int displayType, std::string_view separator, Dat
 // A shown date read back; 0 when it cannot be read. Days past the month's end roll over (within
 // the years 1..9999); parts above 32767 are not read.
 DateDays ParseDisplayDate(std::string_view text, int displayType, std::string_view separator);
+// The process's date separator: the one of dates the process shows by its own settings rather
+// than the company's (a file's modification time, for one). '/' until set; process-wide.
+char ProcessDateSeparator();
+void SetProcessDateSeparator(char separator);
+// The separator of a locale's date format (strftime form): the character between its first two
+// fields when that is a single ASCII character other than a letter, a digit or a blank
+// ("%d.%m.%Y" -> '.', "%D" -> '/', "%F" -> '-'); 0 when the format has none ("%Y年%m月%d日").
+char DateSeparatorOfFormat(std::string_view format);
 // Moves a date (a date text or a date value) by n units "Y", "M" or "D" (any letter case);
 // days that do not exist step back to the month's last day. Empty for anything invalid and when
 // the result would leave the years 1..9999.

@@ -213,5 +213,22 @@ TEST(DateText, ShiftDateText) {
         << c.date.Dump() << " " << c.unit << " " << c.n;
 }
 
+TEST(ProcessDateSeparator, OfALocalesDateFormat) {
+  struct Case {
+    const char* format;
+    char separator;
+  } cases[] = {
+      {"%m/%d/%y", '/'},  {"%d.%m.%Y", '.'}, {"%Y-%m-%d", '-'},   {"%D", '/'},   {"%F", '-'},
+      {"%Ey/%m/%d", '/'}, {"%d %b %Y", 0},   {"%Y年%m月%d日", 0}, {"%d%m%Y", 0}, {"", 0},
+      {"%", 0},           {"%Y/", 0},        {"plain", 0},        {"%Y%%%m", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateSeparatorOfFormat(c.format), c.separator) << c.format;
+
+  const char before = ProcessDateSeparator();
+  SetProcessDateSeparator('-');
+  EXPECT_EQ(ProcessDateSeparator(), '-');
+  SetProcessDateSeparator(before);
+}
+
 }  // namespace
 }  // namespace pxq::util

@@ -6,11 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdlib>
 
 extern char** environ;
 
 namespace pxq::os {
+
+std::string LocaleDateFormat() {
+  // A locale object of its own: the process's global locale stays as it is.
+  locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (!locale) locale = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  if (!locale) return "%m/%d/%y";
+  std::string format = nl_langinfo_l(D_FMT, locale);
+  freelocale(locale);
+  return format;
+}
 
 std::string TempFolder() {
   std::string dir;

@@ -15,6 +15,9 @@ std::string OsVersionText();
 std::filesystem::path ProgramFile();
 // Folder of the running program (the host executable), without a trailing "/".
 std::filesystem::path ProgramFolder();
+// The date format (strftime form, such as "%m/%d/%y") of the process's locale as the environment
+// names it (LC_ALL, LC_TIME, LANG); the C locale's when that locale is not installed.
+std::string LocaleDateFormat();
 // Opens a document or address with the desktop's handler (xdg-open); false when it cannot start.
 bool ShellOpen(const std::string& target);
 
