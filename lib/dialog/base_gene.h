@@ -62,6 +62,7 @@ inline constexpr vcl::Word kKeyF2 = 113;
 
 class TBaseGeneBoundary;
 class TfrmGeneCondition;
+class TSchemeList;
 
 class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   PXQ_CLASS(TfrmBaseGene)
@@ -448,6 +449,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   std::vector<std::pair<vcl::TTabSheet*, vcl::TWinControl*>> pageLastControls_;
   // Why the last SaveScheme failed.
   std::string schemeError_;
+  // The schemes the list shows (schemes.h), made by the first LoadSchemeList.
+  std::shared_ptr<TSchemeList> schemeList_;
   int viewMode_ = 0;
 };
 

@@ -1,6 +1,9 @@
 // Condition schemes: the list of the user's schemes of the program, open, save, delete and
 // rename, all through the application server and the scheme rows of MainMidas. Names travel
 // to the server through ConvertToDatabase and come back through ConvertFromDatabase.
+#include "lib/dialog/schemes.h"
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -10,8 +13,10 @@
 #include "lib/dialog/clock.h"
 #include "lib/dialog/gene_condition.h"
 #include "lib/dialog/guard.h"
+#include "lib/dialog/scheme_images.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
+#include "platform/os/text.h"
 
 namespace pxq::dialog {
 
@@ -38,36 +43,196 @@ void RaiseOnError(const Variant& answer, i18n::TCodeConverter& converter) {
 
 }  // namespace
 
+// --- The scheme list -----------------------------------------------------------------------
+
+void TSchemeList::Clear() {
+  packet_ = Variant();
+  fields_.clear();
+  rows_.clear();
+}
+
+void TSchemeList::Load(Variant packet, const FromDatabase& fromDatabase) {
+  Clear();
+  auto bad = [this](const char* why) {
+    Clear();
+    throw std::runtime_error(std::string("Invalid data packet: ") + why);
+  };
+  packet_ = std::move(packet);
+  if (!packet_.IsArray() || packet_.Array().DimCount() != 1 || packet_.Array().Length() < 2)
+    bad("not [fields, rows]");
+  const VarArray& parts = packet_.Array();
+  const Variant& descs = parts[parts.Low()];
+  if (!descs.IsArray() || descs.Array().DimCount() != 1) bad("no field list");
+  for (const Variant& d : descs.Array().Elements()) {
+    if (!d.IsArray() || d.Array().DimCount() != 1 || d.Array().Length() < 1 ||
+        !d.Array()[d.Array().Low()].IsText())
+      bad("a field without a name");
+    fields_.push_back(d.Array()[d.Array().Low()].ToAnsi());
+  }
+  const int name = Column("NCONDITION");
+  if (name < 0) bad("no field NCONDITION");
+  const Variant& rows = parts[parts.Low() + 1];
+  if (rows.IsBlank()) return;
+  if (!rows.IsArray() || rows.Array().DimCount() != 1) bad("rows are not a list");
+  const VarArray& list = rows.Array();
+  std::vector<std::string> stored = StoredNames(list, name);
+  if (stored.size() != static_cast<size_t>(list.Length())) bad("a row is not a list");
+  rows_.reserve(stored.size());
+  for (int r = list.Low(); r <= list.High(); ++r) {
+    std::string& storedName = stored[static_cast<size_t>(r - list.Low())];
+    std::string caption = fromDatabase(storedName);
+    std::string key = os::UpperAscii(caption);
+    rows_.push_back({std::move(caption), std::move(key), std::move(storedName), r});
+  }
+  Sort();
+}
+
+std::vector<std::string> TSchemeList::StoredNames(const VarArray& list, int column) const {
+  // The names come as wide texts; they are converted to the code page in one pass, joined by
+  // NUL (a call a name would cost more than the name). A name holding a NUL itself spoils the
+  // split and is then converted one by one.
+  std::vector<std::string> names;
+  std::u16string joined;
+  std::vector<const Variant*> cells;
+  cells.reserve(list.Elements().size());
+  for (const Variant& row : list.Elements()) {
+    if (!row.IsArray() || row.Array().DimCount() != 1) return {};
+    const std::vector<Variant>& values = row.Array().Elements();
+    const Variant* cell = static_cast<size_t>(column) < values.size() ? &values[column] : nullptr;
+    if (cell && (cell->IsBlank() || cell->IsArray())) cell = nullptr;
+    cells.push_back(cell);
+    if (cell && cell->IsWide()) joined.append(cell->Wide()).push_back(u'\0');
+  }
+  std::vector<std::string_view> parts;
+  const std::string bytes = os::WideToMultiByte(os::AnsiCodePage(), joined).value_or("");
+  for (size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
+    parts.emplace_back(bytes.data() + at, end - at);
+  const bool split = parts.size() == static_cast<size_t>(std::count_if(
+                                         cells.begin(), cells.end(),
+                                         [](const Variant* c) { return c && c->IsWide(); }));
+  names.reserve(cells.size());
+  size_t next = 0;
+  for (const Variant* cell : cells) {
+    if (!cell) {
+      names.emplace_back();
+    } else if (cell->IsWide() && split) {
+      names.emplace_back(parts[next++]);
+    } else {
+      names.push_back(cell->ToAnsi());
+    }
+  }
+  return names;
+}
+
+void TSchemeList::Sort() {
+  // Sorted as positions and then moved once: an entry is four texts.
+  std::vector<uint32_t> order(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) {
+    const Entry &a = rows_[x], &b = rows_[y];
+    if (const int c = a.key.compare(b.key)) return c < 0;
+    return a.storedName < b.storedName;
+  });
+  std::vector<Entry> sorted;
+  sorted.reserve(rows_.size());
+  for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
+  rows_ = std::move(sorted);
+}
+
+int TSchemeList::Column(std::string_view field) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (os::EqualsIgnoreCase(fields_[i], field)) return static_cast<int>(i);
+  return -1;
+}
+
+const Variant* TSchemeList::Cell(int packetRow, int column) const {
+  const VarArray& parts = packet_.Array();
+  const VarArray& values = parts[parts.Low() + 1].Array()[packetRow].Array();
+  const int at = values.Low() + column;
+  return values.Contains(at) ? &values[at] : nullptr;
+}
+
+std::string TSchemeList::Text(int index, std::string_view field) const {
+  const int column = Column(field);
+  const Variant* cell = column < 0 ? nullptr : Cell(rows_.at(Row(index)).packetRow, column);
+  if (!cell || cell->IsBlank() || cell->IsArray()) return {};
+  try {
+    return cell->ToAnsi();
+  } catch (const VariantError&) {
+    return {};
+  }
+}
+
+int TSchemeList::FindCaption(std::string_view caption, int except) const {
+  for (int i = 0; i < Count(); ++i)
+    if (i != except && rows_[Row(i)].caption == caption) return i;
+  return -1;
+}
+
+int TSchemeList::FindKey(const std::string& storedName, const std::string& user,
+                         const std::string& program) const {
+  const bool byUser = Column("CREATOR") >= 0, byProgram = Column("PROGRAMME") >= 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (rows_[Row(i)].storedName != storedName) continue;
+    if ((!byUser || Text(i, "CREATOR") == user) && (!byProgram || Text(i, "PROGRAMME") == program))
+      return i;
+  }
+  return -1;
+}
+
+int TSchemeList::Rename(int index, const std::string& caption, const std::string& storedName,
+                        int& selected) {
+  const int selectedRow = selected >= 0 && selected < Count() ? rows_[Row(selected)].packetRow : -1;
+  Entry& entry = rows_.at(Row(index));
+  const int renamedRow = entry.packetRow;
+  entry.caption = caption;
+  entry.key = os::UpperAscii(caption);
+  entry.storedName = storedName;
+  Sort();
+  int renamed = -1;
+  for (int i = 0; i < Count(); ++i) {
+    if (rows_[Row(i)].packetRow == renamedRow) renamed = i;
+    if (rows_[Row(i)].packetRow == selectedRow) selected = i;
+  }
+  return renamed;
+}
+
+// --- The dialog's scheme operations ----------------------------------------------------------
+
 bool TfrmBaseGene::LoadSchemeList() {
   if (!ServerObject.IsObject() || !lstCondition) return false;
-  const TViewStyle style = lstCondition->ViewStyle();
-  lstCondition->Items()->BeginUpdate();
-  lstCondition->SetViewStyle(vsList);
-  lstCondition->Items()->Clear();
-  struct Restore {
-    TListView* list;
-    TViewStyle style;
-    ~Restore() {
-      list->SetViewStyle(style);
-      list->Items()->EndUpdate();
-    }
-  } restore{lstCondition, style};
-  host::LoadTable(ServerObject, Variant(userCode_), Variant(programCode_));
-  ClientDataSet1->Close();
-  ClientDataSet1->Open();
-  TranslateDataSets();
-  for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next()) {
-    TListItem* item = lstCondition->Items()->Add();
-    item->SetImageIndex(0);
-    item->SetCaption(
-        NtConverter
-            ->ConvertFromDatabase(Variant(ClientDataSet1->FieldByName("NCONDITION").AsString()))
-            .ToAnsi());
-    const util::DateDays date =
-        util::TextToDate(ClientDataSet1->FieldByName("CREATE_DATE").AsString());
-    item->SubItems()->Add(date ? util::FormatDateText(DateType(), DateSeparator(), date)
-                               : std::string());
+  if (!schemeList_) {
+    schemeList_ = std::make_shared<TSchemeList>();
+    lstCondition->SetOwnerData(true);
+    // A row is filled when the view first needs it: the name, the picture and the creation
+    // date in the user's date format.
+    lstCondition->OnData = [this](TObject*, TListItem* item) {
+      const int index = item->Index();
+      if (index < 0 || index >= schemeList_->Count()) return;
+      item->SetCaption(schemeList_->Caption(index));
+      item->SetImageIndex(kImgScheme);
+      const util::DateDays date = util::TextToDate(schemeList_->Text(index, "CREATE_DATE"));
+      item->SubItems()->Add(date ? util::FormatDateText(DateType(), DateSeparator(), date)
+                                 : std::string());
+    };
   }
+  lstCondition->ClearSelection();
+  lstCondition->Items()->SetCount(0);
+  schemeList_->Clear();
+  ClientDataSet1->Close();
+  host::LoadTable(ServerObject, Variant(userCode_), Variant(programCode_));
+  Variant packet;
+  if (MainMidas) {
+    packet = MainMidas->FetchProvider(host::kSchemeProvider);
+  } else {
+    ClientDataSet1->Open();  // raises when no provider reaches it
+    packet = ClientDataSet1->Data();
+    ClientDataSet1->Close();
+  }
+  schemeList_->Load(std::move(packet), [this](const std::string& name) {
+    return NtConverter->ConvertFromDatabase(Variant(name)).ToAnsi();
+  });
+  lstCondition->Items()->SetCount(schemeList_->Count());
   return true;
 }
 
@@ -104,15 +269,13 @@ void TfrmBaseGene::SaveSchemeThroughDialog(const std::string& dateFields, int sk
 }
 
 void TfrmBaseGene::OpenScheme(const std::string& name) {
-  const Variant key = NtConverter->ConvertToDatabase(Variant(name));
-  if (!ClientDataSet1->Active() ||
-      !ClientDataSet1->FindKey({key, Variant(userCode_), Variant(programCode_)}))
-    return;
-  const std::string controls = ClientDataSet1->FieldByName("SCONDITION").AsString();
+  if (!schemeList_) return;
+  const int row = schemeList_->FindKey(NtConverter->ConvertToDatabase(Variant(name)).ToAnsi(),
+                                       userCode_, programCode_);
+  if (row < 0) return;
+  const std::string controls = schemeList_->Text(row, "SCONDITION");
   const std::string values =
-      NtConverter
-          ->ConvertFromDatabase(Variant(ClientDataSet1->FieldByName("VCONDITION").AsString()))
-          .ToAnsi();
+      NtConverter->ConvertFromDatabase(Variant(schemeList_->Text(row, "VCONDITION"))).ToAnsi();
   const bool restored = RestoreScheme(controls, values);
   if (!restored) RaiseMessage("R;200235");
   AfterSchemeOpened();
@@ -150,11 +313,8 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
   if (name.empty()) return refuse("sProjNameEmpty", "方案名不可空白!");
   // Bytes of the dialog's code page, counted before trimming: a double-byte character is two.
   if (newName.size() > kMaxSchemeName) return refuse("sProjNameError", "方案名长度不可大于20!");
-  for (int i = 0; i < lstCondition->Items()->Count(); ++i) {
-    TListItem* other = lstCondition->Items()->Item(i);
-    if (other != item && other->Caption() == newName)
-      return refuse("sProjNameExist", "此方案名称已经存在！");
-  }
+  if (schemeList_ && schemeList_->FindCaption(newName, item->Index()) >= 0)
+    return refuse("sProjNameExist", "此方案名称已经存在！");
   const std::string oldName = item->Caption();
   if (newName == oldName) return true;
   const Variant oldKey = NtConverter->ConvertToDatabase(Variant(oldName));
@@ -171,12 +331,14 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
     ShowDialog(answer.ToAnsi(), mtError, {mbOK});
     return false;
   }
-  // The row keeps up with the new name, so that a following open finds it.
-  if (ClientDataSet1->Active() &&
-      ClientDataSet1->FindKey({oldKey, Variant(userCode_), Variant(programCode_)})) {
-    ClientDataSet1->Edit();
-    ClientDataSet1->FieldByName("NCONDITION").SetValue(newKey);
-    ClientDataSet1->Post();
+  // The row keeps up with the new name, so that a following open finds it, and moves to its
+  // place in the list; the selection stays with its row.
+  const int row = schemeList_ ? schemeList_->FindKey(oldKey.ToAnsi(), userCode_, programCode_) : -1;
+  if (row >= 0) {
+    int selected = lstCondition->ItemIndex();
+    schemeList_->Rename(row, newName, newKey.ToAnsi(), selected);
+    lstCondition->UpdateItems(0, lstCondition->Items()->Count() - 1);
+    if (selected != lstCondition->ItemIndex()) lstCondition->SetItemIndex(selected);
   }
   return true;
 }

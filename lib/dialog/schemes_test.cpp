@@ -1,6 +1,7 @@
 // Condition schemes against an application server that keeps its schemes in memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -141,6 +142,94 @@ TEST_F(Schemes, EachUserSeesOnlyOwnSchemes) {
   form->lstCondition->SetSelected(form->lstCondition->Items()->Item(0));
   form->OpenSelectedScheme();
   EXPECT_EQ(form->edCode->Text(), "kept");
+}
+
+// Ten thousand schemes: the list makes only the rows it is asked for, and opening, renaming
+// and deleting work anywhere in it.
+TEST_F(Schemes, ALongListOpensRenamesAndDeletesAnywhere) {
+  char name[32];
+  for (int i = 0; i < 10000; ++i) {
+    std::snprintf(name, sizeof name, "scheme %05d", i);
+    store.rows[{name, "796", "PXQR07"}] = {"edCode.text;", std::string("V") + (name + 7) + "\r\n",
+                                           "20240102"};
+  }
+  auto form = NewDialog(env.host);
+  TListView& list = *form->lstCondition;
+  int made = 0;
+  ASSERT_TRUE(form->LoadSchemeList());
+  const TLVOwnerDataEvent fill = list.OnData;
+  list.OnData = [&](TObject* sender, TListItem* item) {
+    ++made;
+    fill(sender, item);
+  };
+  ASSERT_EQ(list.Items()->Count(), 10000);
+
+  list.SetItemIndex(9998);
+  EXPECT_EQ(list.Selected()->Caption(), "scheme 09998");
+  EXPECT_EQ(list.Selected()->SubItems()->Count(), 1);  // the creation date
+  form->OpenSelectedScheme();
+  EXPECT_EQ(form->edCode->Text(), "V09998");
+
+  // The last one renamed in place moves to the top with its selection.
+  list.SetItemIndex(9999);
+  ASSERT_TRUE(list.BeginEditCaption(list.Selected()));
+  list.EndEditCaption("a first");
+  EXPECT_EQ(list.Items()->Item(0)->Caption(), "a first");
+  EXPECT_EQ(list.ItemIndex(), 0);
+  EXPECT_EQ(list.Items()->Item(9999)->Caption(), "scheme 09998");
+  EXPECT_EQ(store.rows.count({"a first", "796", "PXQR07"}), 1u);
+  form->edCode->Clear();
+  form->OpenSelectedScheme();
+  EXPECT_EQ(form->edCode->Text(), "V09999");
+  // A name another scheme has is refused before the server is asked; the caption stays.
+  ASSERT_TRUE(list.BeginEditCaption(list.Items()->Item(0)));
+  list.EndEditCaption("scheme 05000");
+  EXPECT_EQ(store.renames, 1);
+  EXPECT_EQ(list.Items()->Item(0)->Caption(), "a first");
+
+  // One in the middle deleted.
+  list.SetItemIndex(5000);
+  EXPECT_EQ(list.Selected()->Caption(), "scheme 04999");
+  env.app->AnswerNext(mrYes);
+  form->DeleteSelectedScheme();
+  EXPECT_EQ(store.rows.count({"scheme 04999", "796", "PXQR07"}), 0u);
+  ASSERT_EQ(list.Items()->Count(), 9999);
+  EXPECT_EQ(list.Items()->Item(5000)->Caption(), "scheme 05000");
+  EXPECT_LT(made, 100);
+}
+
+// A malformed answer of the provider raises and leaves the list empty; a packet without the
+// date field still lists the names.
+TEST_F(Schemes, MalformedPacketsLeaveTheListEmpty) {
+  auto field = [](const char* name) {
+    return Variant(VarArray::Of({Variant(name), Variant("string"), Variant(40)}));
+  };
+  auto packet = [](Variant fields, Variant rows) { return Variant(VarArray::Of({fields, rows})); };
+  const Variant nameField = Variant(VarArray::Of({field("NCONDITION")}));
+  const Variant oneRow = Variant(VarArray::Of({Variant(VarArray::Of({Variant("kept")}))}));
+  const std::vector<Variant> bad = {
+      Variant("not a packet"),
+      Variant(VarArray::Of({nameField})),
+      packet(Variant(3), oneRow),
+      packet(Variant(VarArray::Of({Variant(VarArray::Of({Variant(7)}))})), oneRow),
+      packet(Variant(VarArray::Of({field("CREATOR")})), oneRow),
+      packet(nameField, Variant("rows")),
+      packet(nameField, Variant(VarArray::Of({Variant(VarArray::Of({Variant("a")})), Variant(1)}))),
+  };
+  auto form = NewDialog(env.host);
+  ASSERT_TRUE(form->SaveScheme("edCode.text;", "first", false));
+  ASSERT_TRUE(form->LoadSchemeList());
+  ASSERT_EQ(form->lstCondition->Items()->Count(), 1);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    env.server->On("AS_GetRecords", [&](Args&) { return bad[i]; });
+    EXPECT_THROW(form->LoadSchemeList(), std::exception);
+    EXPECT_EQ(form->lstCondition->Items()->Count(), 0);
+  }
+  env.server->On("AS_GetRecords", [&](Args&) { return packet(nameField, oneRow); });
+  ASSERT_TRUE(form->LoadSchemeList());
+  ASSERT_EQ(Captions(*form), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(form->lstCondition->Items()->Item(0)->SubItems()->Strings(0), "");
 }
 
 }  // namespace
