@@ -11,8 +11,11 @@ namespace pxq::dialog {
 using namespace vcl;
 
 TMessageCatalogue::TMessageCatalogue(const Variant& hostApp, TextConversion fromDatabase,
-                                     MessagePresenter present)
-    : hostApp_(hostApp), fromDatabase_(std::move(fromDatabase)), present_(std::move(present)) {}
+                                     MessagePresenter present, std::function<bool()> unattended)
+    : hostApp_(hostApp),
+      fromDatabase_(std::move(fromDatabase)),
+      present_(std::move(present)),
+      unattended_(std::move(unattended)) {}
 
 std::string TMessageCatalogue::GetMessageText(std::string_view kind,
                                               std::string_view number) const {
@@ -48,7 +51,9 @@ void TMessageCatalogue::RaiseMessage(std::string_view identifier) {
       FormatWithFallback(GetMessageText(id.kind, id.lookupNumber),
                          std::vector<std::string>(id.arguments.begin(), id.arguments.end()));
   if (messageTexts_.find(text) == std::string::npos) messageTexts_ += text + "; ";
-  if (id.shown && present_) present_(text, PresentationOf(id.kind).type, {mbOK});
+  // An unattended run has nobody to close a box: the message stays recorded only.
+  if (id.shown && present_ && !(unattended_ && unattended_()))
+    present_(text, PresentationOf(id.kind).type, {mbOK});
 }
 
 void TMessageCatalogue::RecordError(std::string_view errorText) {

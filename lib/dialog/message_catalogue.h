@@ -3,8 +3,9 @@
 // the database code page, recorded in two accumulators and shown by kind.
 //
 // Its inputs are explicit: the host application object (read at every lookup, so a dialog that
-// replaces its host is followed), the conversion of texts from the database code page, and the
-// presenter that shows a message box (the dialog's ShowDialog).
+// replaces its host is followed), the conversion of texts from the database code page, the
+// presenter that shows a message box (the dialog's ShowDialog), and whether the dialog runs
+// unattended (then raised messages are recorded and not shown).
 #pragma once
 
 #include <functional>
@@ -26,7 +27,9 @@ using MessagePresenter = std::function<vcl::TModalResult(
 
 class TMessageCatalogue {
  public:
-  TMessageCatalogue(const Variant& hostApp, TextConversion fromDatabase, MessagePresenter present);
+  // `unattended` (when given) answers true while raised messages are only to be recorded.
+  TMessageCatalogue(const Variant& hostApp, TextConversion fromDatabase, MessagePresenter present,
+                    std::function<bool()> unattended = nullptr);
   TMessageCatalogue(const TMessageCatalogue&) = delete;
   TMessageCatalogue& operator=(const TMessageCatalogue&) = delete;
 
@@ -39,8 +42,8 @@ class TMessageCatalogue {
   vcl::TModalResult ShowMessageId(std::string_view kind, std::string_view number,
                                   const std::vector<std::string>& arguments,
                                   vcl::TMsgDlgButtons buttons = {});
-  // Records a message by identifier and shows it (OK only) unless its number is not above 0.
-  // An empty identifier clears both accumulators.
+  // Records a message by identifier and shows it (OK only) unless its number is not above 0 or
+  // the dialog runs unattended. An empty identifier clears both accumulators.
   void RaiseMessage(std::string_view identifier);
   // Records a run-time error as "E;-1" with its text; shows nothing. An empty text clears both
   // accumulators.
@@ -58,6 +61,7 @@ class TMessageCatalogue {
   const Variant& hostApp_;
   TextConversion fromDatabase_;
   MessagePresenter present_;
+  std::function<bool()> unattended_;
   std::string messageIds_;
   std::string messageTexts_;
 };

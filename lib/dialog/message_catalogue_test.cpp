@@ -73,6 +73,28 @@ TEST_F(Catalogue, RaisedMessagesAreRecordedAndShownByKind) {
   EXPECT_EQ(catalogue.MessageTexts(), "");
 }
 
+// Unattended, raised messages are recorded and not shown; a question is still asked.
+TEST_F(Catalogue, UnattendedMessagesAreOnlyRecorded) {
+  bool unattended = true;
+  TMessageCatalogue silent(
+      hostApp, nullptr,
+      [this](std::string_view text, TMsgDlgType type, TMsgDlgButtons b) {
+        shown.push_back({std::string(text), type, b});
+        return mrOk;
+      },
+      [&] { return unattended; });
+  silent.RaiseMessage("W;000014");
+  silent.RaiseMessage("E;000037");
+  EXPECT_EQ(silent.MessageIds(), "W;000014; E;000037; ");
+  EXPECT_EQ(silent.MessageTexts(), "W000014 ; E000037 ; ");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(silent.ShowMessageId("Q", "000101", {}), mrOk);
+  EXPECT_EQ(shown.size(), 1u);
+  unattended = false;
+  silent.RaiseMessage("W;000014");
+  EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(Catalogue, RecordedErrors) {
   catalogue.RecordError("disk full");
   catalogue.Recorder()("disk full");
@@ -181,6 +203,19 @@ TEST(MessageCatalogueEnglish, ButtonsKeepTheirStandardCaptions) {
   form->ShowMessageId("Q", "000101", {}, {mbYes, mbNo});
   ASSERT_FALSE(env.app->Boxes().empty());
   EXPECT_TRUE(env.app->Boxes().back().Request.ButtonCaptions.empty());
+}
+
+// Host conditions in a silent mode (2 and above) make the dialog unattended: a refused value
+// set is recorded ("W;000014") without a box.
+TEST_F(MessageCatalogue, SilentHostConditionsShowNoBox) {
+  auto array = [](std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); };
+  // [flag, [mode 3, [component values, [names, values]]]] naming a component the dialog lacks.
+  const Variant names = array({array({"edNone.text", "edNone"})});
+  const Variant set = array({Variant(), array({3, array({true, array({names, array({"x"})})})})});
+  form->ApplyExternalConditions(set);
+  EXPECT_FALSE(form->Interactive);
+  EXPECT_EQ(form->MessageIds(), "W;000014; ");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MessageCatalogue, DuringAPageChangeOnlyErrorsAreShown) {

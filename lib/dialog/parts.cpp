@@ -15,7 +15,8 @@ void TfrmBaseGene::CreateParts() {
       HostApp, [this](const Variant& v) { return NtConverter->ConvertFromDatabase(v); },
       [this](std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons) {
         return ShowDialog(text, type, buttons);
-      });
+      },
+      [this] { return !Interactive; });
   server_ = std::make_unique<TServerAccess>(TServerAccessInputs{
       .objects = {HostApp, CounterObject, ValidatorObject, LookupObject, ServerObject,
                   SystemSettings},
