@@ -212,8 +212,8 @@ bool TfrmBaseGene::LoadSchemeList() {
       item->SetCaption(schemeList_->Caption(index));
       item->SetImageIndex(kImgScheme);
       const util::DateDays date = util::TextToDate(schemeList_->Text(index, "CREATE_DATE"));
-      item->SubItems()->Add(date ? util::FormatDateText(DateType(), DateSeparator(), date)
-                                 : std::string());
+      item->AddSubItem(date ? util::FormatDateText(DateType(), DateSeparator(), date)
+                            : std::string());
     };
   }
   lstCondition->ClearSelection();

@@ -1,12 +1,15 @@
 // Peers of the controls with items: combo box, list view and string grid.
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -115,16 +118,73 @@ class CaptionEditor : public QLineEdit {
   }
 };
 
+// The rows of a list view for a QTreeView: asked for by the view as it paints them, so a list in
+// owner-data mode makes only the rows on screen.
+class ListRows : public QAbstractTableModel {
+ public:
+  explicit ListRows(vcl::TListView& list) : list_(list) {}
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : columns_;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= list_.Items()->Count()) return {};
+    const vcl::TListItem& item = *list_.Items()->Item(index.row());
+    if (role == Qt::DisplayRole) {
+      const vcl::TFont& font = *list_.Font();
+      if (index.column() == 0) return Decode(font, item.Caption());
+      const vcl::TStrings& sub = *item.SubItems();
+      const int at = index.column() - 1;
+      return at < sub.Count() ? Decode(font, sub.Strings(at)) : QString();
+    }
+    if (role == Qt::CheckStateRole && index.column() == 0 && list_.Checkboxes())
+      return item.Checked() ? Qt::Checked : Qt::Unchecked;
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    const vcl::TListColumns& columns = *list_.Columns();
+    return section < columns.Count() ? Decode(*list_.Font(), columns.Items(section)->Caption())
+                                     : QString();
+  }
+  // The model changed: a new shape resets the view, the same shape only repaints it (the
+  // scroll position stays).
+  void Sync() {
+    const int rows = list_.Items()->Count();
+    const int columns = std::max(list_.Columns()->Count(), 1);
+    if (rows != rows_ || columns != columns_) {
+      beginResetModel();
+      rows_ = rows;
+      columns_ = columns;
+      endResetModel();
+    } else if (rows > 0) {
+      emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+  }
+
+ private:
+  vcl::TListView& list_;
+  int rows_ = 0;
+  int columns_ = 1;
+};
+
 // The list view: columns and rows as the model has them; a click selects in the model. When
 // the model starts the in-place edit of a caption, an editor opens over it.
 class ListViewPeer : public Peer {
  public:
   ListViewPeer(QtView& view, vcl::TListView& list) : Peer(view, list), list_(list) {
-    tree_ = new QTreeWidget;
+    tree_ = new QTreeView;
+    rows_ = new ListRows(list);
+    rows_->setParent(tree_);
+    tree_->setModel(rows_);
     SetWidget(tree_);
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::MultiSelection);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->header()->setSectionsMovable(false);
     tree_->header()->setSectionsClickable(true);
     QObject::connect(tree_->header(), &QHeaderView::sectionClicked, tree_, [this](int index) {
@@ -144,7 +204,7 @@ class ListViewPeer : public Peer {
     FeedMouse(event, pos);
     if (event.type() == QEvent::MouseButtonPress && event.button() == Qt::LeftButton &&
         list_.Focused()) {
-      const int row = tree_->indexOfTopLevelItem(tree_->itemAt(at));
+      const int row = tree_->indexAt(at).row();
       if (row >= 0 && row < list_.Items()->Count()) {
         vcl::TListItem* item = list_.Items()->Item(row);
         if (list_.MultiSelect() && (event.modifiers() & Qt::ControlModifier)) {
@@ -159,39 +219,16 @@ class ListViewPeer : public Peer {
 
  protected:
   void SyncContent() override {
-    const vcl::TFont& font = *list_.Font();
     const vcl::TListColumns& columns = *list_.Columns();
-    const int columnCount = std::max(columns.Count(), 1);
-    tree_->setColumnCount(columnCount);
-    QStringList headers;
-    for (int i = 0; i < columns.Count(); ++i) {
-      headers << Decode(font, columns.Items(i)->Caption());
-      tree_->setColumnWidth(i, columns.Items(i)->Width());
-    }
-    if (headers.isEmpty()) headers << QString();
-    tree_->setHeaderLabels(headers);
+    rows_->Sync();
+    for (int i = 0; i < columns.Count(); ++i) tree_->setColumnWidth(i, columns.Items(i)->Width());
     tree_->setHeaderHidden(list_.ViewStyle() != vcl::vsReport || !list_.ShowColumnHeaders());
-    const vcl::TListItems& items = *list_.Items();
-    while (tree_->topLevelItemCount() > items.Count()) delete tree_->takeTopLevelItem(0);
-    while (tree_->topLevelItemCount() < items.Count()) new QTreeWidgetItem(tree_);
-    for (int r = 0; r < items.Count(); ++r) {
-      const vcl::TListItem& item = *items.Item(r);
-      QTreeWidgetItem* row = tree_->topLevelItem(r);
-      row->setText(0, Decode(font, item.Caption()));
-      for (int c = 1; c < columnCount; ++c) {
-        row->setText(c,
-                     c - 1 < item.SubItemCount() ? Decode(font, item.SubItem(c - 1)) : QString());
-      }
-      if (list_.Checkboxes()) {
-        row->setCheckState(0, item.Checked() ? Qt::Checked : Qt::Unchecked);
-      } else {
-        row->setData(0, Qt::CheckStateRole, QVariant());
-      }
-      row->setSelected(item.Selected());
-    }
-    if (vcl::TListItem* focused = list_.ItemFocused()) {
-      if (QTreeWidgetItem* row = tree_->topLevelItem(focused->Index())) tree_->scrollToItem(row);
-    }
+    QItemSelection selection;
+    for (int row : list_.SelectedIndexes())
+      selection.select(rows_->index(row, 0), rows_->index(row, rows_->columnCount({}) - 1));
+    tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (vcl::TListItem* focused = list_.ItemFocused())
+      tree_->scrollTo(rows_->index(focused->Index(), 0));
     SyncEditor();
   }
   void SyncColor() override { SetViewColors(*tree_, list_); }
@@ -201,14 +238,14 @@ class ListViewPeer : public Peer {
     vcl::TListItem* item = list_.EditingItem();
     if (!item) return CloseEditor();
     if (editor_) return;
-    QTreeWidgetItem* row = tree_->topLevelItem(item->Index());
-    if (!row) return;
+    const QModelIndex row = rows_->index(item->Index(), 0);
+    if (!row.isValid()) return;
     const vcl::TFont& font = *list_.Font();
     editor_ = new CaptionEditor;
     MarkOwnInput(editor_);
     editor_->setParent(tree_->viewport());
     editor_->setFont(ToQFont(font));
-    editor_->setGeometry(tree_->visualItemRect(row).adjusted(0, -1, 0, 1));
+    editor_->setGeometry(tree_->visualRect(row).adjusted(0, -1, 0, 1));
     editor_->setText(Decode(font, item->Caption()));
     editor_->selectAll();
     editor_->done = [this](bool accept) {
@@ -231,7 +268,8 @@ class ListViewPeer : public Peer {
   }
 
   vcl::TListView& list_;
-  QTreeWidget* tree_;
+  QTreeView* tree_;
+  ListRows* rows_;
   QPointer<CaptionEditor> editor_;
 };
 

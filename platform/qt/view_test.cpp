@@ -19,7 +19,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -259,12 +259,12 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   EXPECT_FALSE(f.radio1->Checked());
   QTest::mouseClick(W(view, f.speed), Qt::LeftButton, {}, Center(W(view, f.speed)));
 
-  auto* tree = static_cast<QTreeWidget*>(W(view, f.list));
-  const QRect row = tree->visualItemRect(tree->topLevelItem(1));
+  auto* tree = static_cast<QTreeView*>(W(view, f.list));
+  const QRect row = tree->visualRect(tree->model()->index(1, 0));
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_EQ(f.list->ItemIndex(), 1);
-  EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
-  EXPECT_FALSE(tree->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, {}));
+  EXPECT_FALSE(tree->selectionModel()->isRowSelected(0, {}));
 
   // F2 opens the in-place editor of the selected row's caption; Enter hands its text to the
   // model.
@@ -280,7 +280,7 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(f.list->IsEditing());
   EXPECT_EQ(f.list->Items()->Item(1)->Caption(), "B" + Ansi("料"));
-  EXPECT_EQ(tree->topLevelItem(1)->text(0), QString::fromUtf8("B料"));
+  EXPECT_EQ(tree->model()->index(1, 0).data().toString(), QString::fromUtf8("B料"));
   EXPECT_EQ(QApplication::focusWidget(), tree);
 
   // A right click shows the control's pop-up menu; choosing an item clicks it in the model.
@@ -365,6 +365,38 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   EXPECT_FALSE(f.form->Visible());
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(f.events.back(), "close");
+}
+
+// A list view in owner-data mode: the Qt view asks only for the rows it paints.
+TEST(QtView, OwnerDataListShowsOnlyTheRowsOnScreen) {
+  QtView view;
+  EveryControlForm f;
+  int made = 0;
+  f.list->SetOwnerData(true);
+  f.list->OnData = [&](TObject*, TListItem* item) {
+    ++made;
+    item->SetCaption("row " + std::to_string(item->Index()));
+    item->SubItems()->Add("sub");
+  };
+  f.list->Items()->SetCount(10000);
+  f.form->Show();
+  QWidget* window = view.WindowOf(*f.form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* tree = static_cast<QTreeView*>(W(view, f.list));
+  EXPECT_EQ(tree->model()->rowCount(), 10000);
+  EXPECT_EQ(tree->model()->index(2, 0).data().toString(), "row 2");
+
+  // Selecting the last row scrolls to it; a click selects by index.
+  f.list->SetItemIndex(9999);
+  QApplication::processEvents();
+  const QRect last = tree->visualRect(tree->model()->index(9999, 0));
+  EXPECT_TRUE(tree->viewport()->rect().contains(last.center()));
+  EXPECT_TRUE(tree->selectionModel()->isRowSelected(9999, {}));
+  f.list->SetFocus();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualRect(tree->model()->index(9998, 0)).center());
+  EXPECT_EQ(f.list->ItemIndex(), 9998);
+  EXPECT_LT(made, 200);
 }
 
 TEST(QtView, PopupMenusOpenedFromCodeShowAndTakeTheirAcceleratorKeys) {

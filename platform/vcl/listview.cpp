@@ -203,7 +203,7 @@ void TListItems::Refill(int first, int last) {
   for (auto& [index, item] : made_) {
     if (index < first || index > last) continue;
     item->caption_.clear();
-    if (item->SubItems()->Count() > 0) item->SubItems()->Clear();
+    if (item->SubItemCount() > 0) item->SubItems()->Clear();
     item->imageIndex_ = -1;
     owner_->OnData(owner_, item.get());
   }
@@ -370,6 +370,14 @@ int TListView::SelCount() const {
   if (ownerData_) return static_cast<int>(ownerSelection_.size());
   return static_cast<int>(std::count_if(items_->items_.begin(), items_->items_.end(),
                                         [](const auto& item) { return item->Selected(); }));
+}
+
+std::vector<int> TListView::SelectedIndexes() const {
+  if (ownerData_) return ownerSelection_;
+  std::vector<int> indexes;
+  for (size_t i = 0; i < items_->items_.size(); ++i)
+    if (items_->items_[i]->Selected()) indexes.push_back(static_cast<int>(i));
+  return indexes;
 }
 
 void TListView::ClearSelection() { SetSelected(nullptr); }

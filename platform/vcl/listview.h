@@ -200,6 +200,8 @@ class TListView : public TCustomControl {
   int ItemIndex() const;
   void SetItemIndex(int i);
   int SelCount() const;
+  // The indexes of the selected rows, ascending.
+  std::vector<int> SelectedIndexes() const;
   TListItem* ItemFocused() const { return focusedItem_; }
   void SetItemFocused(TListItem* item) { focusedItem_ = item; }
   void ClearSelection();
