@@ -1,8 +1,8 @@
 // Adding a lookup's rows to a selection panel that drops repeated captions and keeps its rows
 // sorted, in one batch, against std::sort + std::unique of the same rows.
 //
-// Prints the ratio of the two times (the batch must stay within 3 times the sort) and the
-// memory the panel holds per row. Exit status 1 when the ratio is above 3.
+// Prints the ratio of the two processor times (the batch must stay within 3 times the sort)
+// and the memory the panel holds per row. Exit status 1 when the ratio is above 3.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -86,7 +86,9 @@ BENCHMARK(BM_SortUnique)->Unit(benchmark::kMillisecond);
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // Processor time: both run on this thread alone, and on a shared machine the wall time
+    // mostly measures how long other programs held the processor.
+    for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
