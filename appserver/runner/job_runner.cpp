@@ -319,16 +319,17 @@ void JobRunner::Run(const std::string& job) {
                        " could not be stored in " + store_.Location() + ": " + e.what();
     // The status alone with one message takes far less room than the whole record.
     try {
-      InTransaction(store_, [&] {
-        if (!finish()) return;
+      const bool stored = InTransaction(store_, [&] {
+        if (!finish()) return false;  // another runner took the job over meanwhile
         store_.Execute(
             "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, "
             "?)",
             {Variant(job), Variant(run), Variant(nextLine()), Variant(finished),
              Variant(std::string("The run's messages and output files could not be stored: ") +
                      e.what())});
+        return true;
       });
-      line += "; its status was stored";
+      line += stored ? "; its status was stored" : "; another runner has taken the job over";
     } catch (const std::exception&) {
       line += "; the job stays claimed and is queued again once this runner is gone";
     }
