@@ -52,15 +52,15 @@ TListItem* TKipListView::AppendItem(std::vector<std::string>&& values, int subIt
   return item;
 }
 
-bool TKipListView::AddRow(const std::vector<std::string>& values) {
+bool TKipListView::AddRow(std::vector<std::string> values) {
   if (values.empty()) return false;
   try {
     AddColumnsUpTo(static_cast<int>(values.size()));
     if (Updating()) {
-      staged_.push_back(values);
+      staged_.push_back(std::move(values));
       return true;
     }
-    AppendItem(std::vector<std::string>(values), 0);
+    AppendItem(std::move(values), 0);
     SortRows();
     int most = 0;
     for (int i = 0; i < Items()->Count(); ++i) {

@@ -29,7 +29,8 @@ class TKipListView : public TListView {
   void SetRowOrder(const TRowOrder& order);
 
   // Appends a row: values[0] is the caption, the others the sub-items. False for no values.
-  bool AddRow(const std::vector<std::string>& values);
+  // A row handed over (a temporary, or moved) is kept without copying its texts.
+  bool AddRow(std::vector<std::string> values);
   // Removes every row, the rows of an open batch too.
   void ClearRows();
 
