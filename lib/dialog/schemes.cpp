@@ -75,14 +75,24 @@ void TSchemeList::Load(Variant packet, const FromDatabase& fromDatabase) {
   if (rows.IsBlank()) return;
   if (!rows.IsArray() || rows.Array().DimCount() != 1) bad("rows are not a list");
   const VarArray& list = rows.Array();
-  std::vector<std::string> stored = StoredNames(list, name);
+  std::vector<std::string> stored;
+  try {
+    stored = StoredNames(list, name);
+  } catch (const VariantError& e) {
+    bad(e.what());  // a name that is no text
+  }
   if (stored.size() != static_cast<size_t>(list.Length())) bad("a row is not a list");
   rows_.reserve(stored.size());
-  for (int r = list.Low(); r <= list.High(); ++r) {
-    std::string& storedName = stored[static_cast<size_t>(r - list.Low())];
-    std::string caption = fromDatabase(storedName);
-    std::string key = os::UpperAscii(caption);
-    rows_.push_back({std::move(caption), std::move(key), std::move(storedName), r});
+  try {
+    for (int r = list.Low(); r <= list.High(); ++r) {
+      std::string& storedName = stored[static_cast<size_t>(r - list.Low())];
+      std::string caption = fromDatabase(storedName);
+      std::string key = os::UpperAscii(caption);
+      rows_.push_back({std::move(caption), std::move(key), std::move(storedName), r});
+    }
+  } catch (...) {
+    Clear();  // a name the conversion refused: no half list
+    throw;
   }
   Sort();
 }
