@@ -35,15 +35,33 @@ endif()
 # Folder with the project's data files (glyphs, language files, fixtures).
 set(PXQ_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-# pxq_library(name SOURCES ... [LIBS ...] [SHARED])
+# The project's libraries are shared objects kept together in lib/ of the build tree and loaded
+# once per process: a host and the report plug-ins it loads share one UI model (one application
+# object, one registry of forms and classes) and one copy of every other process-wide state, so
+# the host's Qt view shows the plug-ins' forms and no plug-in needs Qt. Programs and plug-ins find
+# them through $ORIGIN-relative run paths: the path to lib/ of the build tree, and ../lib, where an
+# installation keeps them beside C_PKG/, S_PKG/ and bin/.
+set(PXQ_RUNTIME_DIR ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib")
+
+# pxq_library(name SOURCES ... [LIBS ...] [SHARED]): a library of the project, shared and in
+# lib/; with SHARED a module loaded by its file name instead (a plug-in, a class library), built
+# in its folder. A library names every library it uses: undefined symbols fail its link.
 function(pxq_library name)
   cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS" ${ARGN})
-  if(A_SHARED)
-    add_library(${name} SHARED ${A_SOURCES})
-  else()
-    add_library(${name} STATIC ${A_SOURCES})
-  endif()
+  add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PUBLIC pxq_options ${A_LIBS})
+  if(A_SHARED)
+    return()
+  endif()
+  # No <name>_EXPORTS definition: the objects compile as they do for the programs' other
+  # libraries, and the compiler cache serves them across build trees.
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PXQ_RUNTIME_DIR}
+                                           DEFINE_SYMBOL "")
+  if(NOT PXQ_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # Precompiled header of the test programs: GoogleTest (with the standard headers it brings),

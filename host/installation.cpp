@@ -11,6 +11,7 @@
 #include "host/message_catalogue.h"
 #include "lib/config/corvane_ini.h"
 #include "platform/os/codepage.h"
+#include "platform/os/dynlib.h"
 #include "platform/os/registry.h"
 
 namespace pxq::host {
@@ -220,6 +221,17 @@ void Installation::Create(const InstallOptions& o) const {
   for (const auto& [className, library] : kClasses) {
     const fs::path built = FindBuilt(o.buildFolders, library);
     if (!built.empty()) CopyLibrary(built, root_ / "bin" / library, force);
+  }
+  // The shared libraries those need, from the first build folder that has them.
+  for (const fs::path& folder : o.buildFolders) {
+    std::error_code ec;
+    if (!fs::is_directory(folder / "lib", ec)) continue;
+    for (const auto& entry : fs::directory_iterator(folder / "lib")) {
+      if (entry.is_regular_file() && os::HasLibraryExtension(entry.path().filename().string())) {
+        CopyLibrary(entry.path(), SharedLibraries() / entry.path().filename(), force);
+      }
+    }
+    break;
   }
   fs::create_directories(ClientLibraries());
   fs::create_directories(ServerLibraries());

@@ -15,6 +15,8 @@
 //                      host application for stand-alone programs)
 //   C_PKG/             client work libraries: the report plug-ins and the run-time libraries
 //   S_PKG/             server work libraries: PXQR07S.so
+//   lib/               the project's shared libraries, which the libraries of bin/, C_PKG/ and
+//                      S_PKG/ load from ../lib (taken from lib/ of the build tree)
 //   Update/            newest versions of server libraries as zip archives (pxqr07s.so.zip)
 //   Help/              help pages by program prefix and topic
 //   Phrase.txt         common phrases
@@ -49,6 +51,7 @@ class Installation {
   fs::path CatalogueFile() const { return root_ / "Message" / "Messages.json"; }
   fs::path ClientLibraries() const { return root_ / "C_PKG"; }
   fs::path ServerLibraries() const { return root_ / "S_PKG"; }
+  fs::path SharedLibraries() const { return root_ / "lib"; }
   fs::path UpdateFolder() const { return root_ / "Update"; }
   fs::path ReportFolder() const { return root_ / "Reports"; }
 

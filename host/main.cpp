@@ -32,6 +32,8 @@
 #include "host/qt_windows.h"
 #include "host/unattended.h"
 #include "platform/os/sysinfo.h"
+#include "platform/qt/control_peers.h"
+#include "platform/qt/view.h"
 
 namespace {
 
@@ -136,6 +138,10 @@ int Init(const CommandLine& line) {
 int Show(const CommandLine& line, int argc, char** argv) {
   const Installation installation = OpenInstallation(line);
   QApplication app(argc, argv);
+  // The plug-in's forms live in the process's one UI model (a shared library); this view gives
+  // every form shown there a real window, the framework's own controls included.
+  qt::RegisterControlPeers();
+  const qt::QtView view;
   Identity identity = DemoIdentity();
   identity.user = line.Get("--user", identity.user);
   identity.company = line.Get("--company", identity.company);

@@ -1,12 +1,23 @@
 # Fails unless the earlier edition's library leaves out the web report path, the recipient
 # editor and the web-service call, which the later edition's library has.
 # Usage: cmake -DNM=<nm> -DEARLIER=<file> -DLATER=<file> -P check_contents.cmake
+# A library's symbols are those of its file and of the project's shared libraries it loads.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/runtime_dependencies.cmake)
 function(symbols file out)
-  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${NM} failed on ${file}")
-  endif()
-  set(${out} "${listing}" PARENT_SCOPE)
+  pxq_runtime_dependencies(${file} libraries)
+  set(all)
+  foreach(library IN ITEMS ${file} LISTS libraries)
+    get_filename_component(name ${library} NAME)
+    if(NOT library STREQUAL file AND NOT name MATCHES "^libpxq_")
+      continue()
+    endif()
+    execute_process(COMMAND ${NM} -C ${library} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${NM} failed on ${library}")
+    endif()
+    string(APPEND all "${listing}")
+  endforeach()
+  set(${out} "${all}" PARENT_SCOPE)
 endfunction()
 symbols(${EARLIER} earlier)
 symbols(${LATER} later)
