@@ -134,9 +134,9 @@ class ListRows : public QAbstractTableModel {
     if (role == Qt::DisplayRole) {
       const vcl::TFont& font = *list_.Font();
       if (index.column() == 0) return Decode(font, item.Caption());
-      const vcl::TStrings& sub = *item.SubItems();
+      // Read without making the row's string list.
       const int at = index.column() - 1;
-      return at < sub.Count() ? Decode(font, sub.Strings(at)) : QString();
+      return at < item.SubItemCount() ? Decode(font, item.SubItem(at)) : QString();
     }
     if (role == Qt::CheckStateRole && index.column() == 0 && list_.Checkboxes())
       return item.Checked() ? Qt::Checked : Qt::Unchecked;
