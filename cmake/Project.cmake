@@ -40,10 +40,11 @@ set(PXQ_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 # object, one registry of forms and classes) and one copy of every other process-wide state, so
 # the host's Qt view shows the plug-ins' forms and no plug-in needs Qt. Programs and plug-ins find
 # them through $ORIGIN-relative run paths: the path to lib/ of the build tree, and ../lib, where an
-# installation keeps them beside C_PKG/, S_PKG/ and bin/.
+# installation keeps them beside C_PKG/, S_PKG/ and bin/. A module copied anywhere else (a test's
+# folder) falls back on lib/ of the build tree it comes from.
 set(PXQ_RUNTIME_DIR ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
-set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib")
+set(CMAKE_BUILD_RPATH "\$ORIGIN/../lib" ${PXQ_RUNTIME_DIR})
 
 # pxq_library(name SOURCES ... [LIBS ...] [SHARED]): a library of the project, shared and in
 # lib/; with SHARED a module loaded by its file name instead (a plug-in, a class library), built
@@ -62,6 +63,9 @@ function(pxq_library name)
   if(NOT PXQ_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # Once loaded, a library stays for the process: the others keep what it registered with them
+  # (classes, factories, handlers), whichever module loaded it first.
+  target_link_options(${name} PRIVATE -Wl,-z,nodelete)
 endfunction()
 
 # Precompiled header of the test programs: GoogleTest (with the standard headers it brings),
