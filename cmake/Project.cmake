@@ -56,15 +56,15 @@ function(pxq_library name)
   if(A_SHARED)
     return()
   endif()
-  # No <name>_EXPORTS definition: the objects compile as they do for the programs' other
-  # libraries, and the compiler cache serves them across build trees.
+  # No <name>_EXPORTS definition: no code uses it, and without it the objects keep their entries
+  # in the compiler cache.
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PXQ_RUNTIME_DIR}
                                            DEFINE_SYMBOL "")
   if(NOT PXQ_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  # Once loaded, a library stays for the process: the others keep what it registered with them
-  # (classes, factories, handlers), whichever module loaded it first.
+  # Once loaded, a library stays for the rest of the process: other libraries keep what it
+  # registered with them (classes, factories, handlers).
   target_link_options(${name} PRIVATE -Wl,-z,nodelete)
 endfunction()
 
