@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "lib/util/strings.h"
+#include "platform/os/calendar.h"
 #include "platform/os/text.h"
 
 namespace pxq::util {
@@ -16,31 +17,11 @@ namespace {
 constexpr int64_t kMinDays = -693593;
 constexpr int64_t kMaxDays = 2958465;
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil calendar algorithm).
-constexpr int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+using os::CivilFromDays;
+using os::DaysFromCivil;
 
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
-
-// 1899-12-30, day 0 of the date values; a constant, so that dates computed while other units
-// initialise their own constants are right.
-constexpr int64_t kEpoch = DaysFromCivil(1899, 12, 30);
+// 1899-12-30, day 0 of the date values.
+constexpr int64_t kEpoch = os::kDateValueEpoch;
 
 // The whole days of a date value; nullopt outside 0001-01-01..9999-12-31 or for NaN.
 bool WholeDays(DateDays date, int64_t& days) {
@@ -70,13 +51,9 @@ std::string FirstChar(std::string_view separator) {
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) { return os::IsLeapYear(year); }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
-}
+int DaysInMonth(int year, int month) { return os::DaysInMonth(year, month); }
 
 bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);

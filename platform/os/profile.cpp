@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/numbers.h"
 #include "platform/os/registry.h"
 #include "platform/os/text.h"
 
@@ -21,44 +22,14 @@ std::string CleanValue(std::string_view raw) {
 }  // namespace
 
 bool ParseInt32(std::string_view text, int32_t& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= text.size()) return false;
-  int64_t acc = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    acc = acc * base + digit;
-    // Hexadecimal texts may spell the full 32-bit pattern; decimal ones must fit the range.
-    if (acc > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL)) return false;
-  }
-  if (base == 16) {
-    uint32_t bits = static_cast<uint32_t>(acc);
-    value = static_cast<int32_t>(negative ? (0u - bits) : bits);
-    return true;
-  }
-  if (negative) acc = -acc;
-  if (acc > 2147483647LL) return false;
-  value = static_cast<int32_t>(acc);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  const auto scanned = ScanInteger(text);
+  if (!scanned) return false;
+  // Hexadecimal texts may spell the full 32-bit pattern; decimal ones must fit the range.
+  if (scanned->hex ? !FitsHexPattern(*scanned) : scanned->magnitude > 2147483648ull) return false;
+  const int64_t v = *IntegerValue(*scanned);
+  if (!scanned->hex && v > INT32_MAX) return false;
+  value = static_cast<int32_t>(static_cast<uint32_t>(v));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/os/calendar.h"
 #include "platform/os/text.h"
 #include "platform/vcl/mask.h"
 
@@ -29,40 +30,12 @@ bool IsTextType(TFieldType t) {
   return t == TFieldType::ftString || t == TFieldType::ftMemo || t == TFieldType::ftUnknown;
 }
 
-// Days since 1899-12-30 for a civil date (proleptic Gregorian calendar).
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 25569: 1899-12-30 .. 1970-01-01
-}
-
-void CivilFromDays(long long days, int& y, int& m, int& d) {
-  long long z = days - 25569 + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-int DaysIn(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : kDays[m - 1];
-}
-
 // "YYYY/MM/DD", with " hh:nn:ss" when there is a time of day.
 std::string FormatDate(double days, bool withTime) {
   if (!std::isfinite(days) || std::fabs(days) > 3e6) return {};
   double whole = std::floor(days);
   int y = 0, m = 0, d = 0;
-  CivilFromDays(static_cast<long long>(whole), y, m, d);
+  os::CivilFromDays(static_cast<long long>(whole) + os::kDateValueEpoch, y, m, d);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
   std::string s = buf;
@@ -91,7 +64,7 @@ bool ParseDate(std::string_view text, double& days) {
              sep1 != sep2 || (sep1 != '/' && sep1 != '-')) {
     return false;
   }
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysIn(y, m)) return false;
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > os::DaysInMonth(y, m)) return false;
   std::string rest = os::Trim(std::string_view(t).substr(static_cast<size_t>(used)));
   if (!rest.empty()) {
     int n = 0;
@@ -101,7 +74,8 @@ bool ParseDate(std::string_view text, double& days) {
       return false;
     }
   }
-  days = static_cast<double>(DaysFromCivil(y, m, d)) + (hh * 3600 + nn * 60 + ss) / 86400.0;
+  days = static_cast<double>(os::DaysFromCivil(y, m, d) - os::kDateValueEpoch) +
+         (hh * 3600 + nn * 60 + ss) / 86400.0;
   return true;
 }
 
