@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/os/codepage.h"
+#include "platform/os/numbers.h"
 #include "platform/os/text.h"
 #include "platform/vcl/classes.h"
 #include "platform/vcl/component.h"
@@ -145,16 +146,12 @@ class Lexer {
     if (s_[pos_] == '-' || s_[pos_] == '+') ++pos_;
     if (At(pos_) == '$') {
       ++pos_;
-      size_t digitsStart = pos_;
       while (std::isxdigit(static_cast<unsigned char>(At(pos_)))) ++pos_;
-      uint64_t v = 0;
-      auto [p, ec] = std::from_chars(s_.data() + digitsStart, s_.data() + pos_, v, 16);
-      if (ec != std::errc() || digitsStart == pos_ || v > 0xFFFFFFFFull) Fail("bad number");
       // Hexadecimal numbers are 32-bit patterns (colours such as $80000005).
-      int64_t value = v > 0x7FFFFFFFull ? static_cast<int32_t>(static_cast<uint32_t>(v))
-                                        : static_cast<int64_t>(v);
+      const auto scanned = os::ScanInteger(s_.substr(start, pos_ - start), os::HexPrefix::Dollar);
+      if (!scanned || !os::FitsHexPattern(*scanned)) Fail("bad number");
       tok_.kind = Tok::Int;
-      tok_.integer = s_[start] == '-' ? -value : value;
+      tok_.integer = *os::IntegerValue(*scanned);
       return;
     }
     bool real = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/os/numbers.h"
 #include "platform/os/text.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/classes.h"
@@ -256,38 +257,8 @@ std::string FormatFloat(double v) {
 }
 
 std::optional<int64_t> ParseInt(std::string_view text) {
-  text = std::string_view(text);
-  std::string t = os::Trim(text);
-  if (t.empty()) return std::nullopt;
-  int64_t value = 0;
-  const char* begin = t.data();
-  const char* end = t.data() + t.size();
-  int base = 10;
-  bool negative = false;
-  if (*begin == '-' || *begin == '+') {
-    negative = *begin == '-';
-    ++begin;
-  }
-  if (begin != end && *begin == '$') {
-    base = 16;
-    ++begin;
-  } else if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-    base = 16;
-    begin += 2;
-  }
-  if (begin == end) return std::nullopt;
-  uint64_t magnitude = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, magnitude, base);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  if (base == 16 && !negative && magnitude <= 0xFFFFFFFFull) {
-    // Hexadecimal texts are 32-bit patterns, as the platform writes colours ($80000005).
-    value = magnitude > 0x7FFFFFFFull ? static_cast<int64_t>(static_cast<int32_t>(magnitude))
-                                      : static_cast<int64_t>(magnitude);
-    return value;
-  }
-  if (magnitude > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
-  value = static_cast<int64_t>(magnitude);
-  return negative ? -value : value;
+  const auto scanned = os::ScanInteger(os::Trim(text));
+  return scanned ? os::IntegerValue(*scanned) : std::nullopt;
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
