@@ -21,7 +21,7 @@ bool IsReportCounterMethod(std::string_view name) {
   static const char* const methods[] = {
       "LoadTable",  "AS_GetRecords", "InsertConTable", "DeleteConTable", "ChangeConName",
       "GetPower",   "Request",       "Request1",       "ErrorDescript",  "UpdateStatus1",
-      "QueryTable", "GetSysInfo",    "JobStatus"};
+      "QueryTable", "GetSysInfo",    "JobStatus",      "AS_FetchBlobs"};
   for (const char* m : methods)
     if (SameName(name, m)) return true;
   return false;

@@ -36,30 +36,48 @@ Store& TdmReportCounter::store() {
   return *store_;
 }
 
-Variant TdmReportCounter::SchemeRows() {
-  auto field = [](const char* name, const char* type) {
-    return Variant(VarArray::Of({Variant(name), Variant(type), Variant(0)}));
-  };
-  VarArray fields = VarArray::Of({field("NCONDITION", "string"), field("CREATOR", "string"),
-                                  field("PROGRAMME", "string"), field("SCONDITION", "memo"),
-                                  field("VCONDITION", "memo"), field("CREATE_DATE", "string")});
-  std::vector<Variant> rows;
-  if (selected_) {
-    // Straight from the store's texts into the answer's wide texts: a list may hold tens of
-    // thousands of schemes.
-    LoadSchemes(store(), selectedUser_, selectedProgram_, [&](const Store::TextRow& r) {
-      std::vector<Variant> row;
-      row.reserve(r.size());
-      for (std::string_view v : r) row.push_back(OutText(v));
-      rows.emplace_back(VarArray::Of(std::move(row)));
-    });
-  }
-  // Moved into the packet: a braced list would copy every row.
+namespace {
+
+Variant Field(const char* name, const char* type) {
+  return Variant(VarArray::Of({Variant(name), Variant(type), Variant(0)}));
+}
+
+// [fields, rows], both moved into the packet: a braced list would copy every row.
+Variant Packet(VarArray fields, std::vector<Variant> rows) {
   std::vector<Variant> packet;
   packet.reserve(2);
   packet.emplace_back(std::move(fields));
   packet.emplace_back(VarArray::Of(std::move(rows)));
   return Variant(VarArray::Of(std::move(packet)));
+}
+
+void AddRow(std::vector<Variant>& rows, const Store::TextRow& r) {
+  std::vector<Variant> row;
+  row.reserve(r.size());
+  for (std::string_view v : r) row.push_back(OutText(v));
+  rows.emplace_back(VarArray::Of(std::move(row)));
+}
+
+}  // namespace
+
+Variant TdmReportCounter::SchemeRows() {
+  // The list leaves out the control and value lists: they are long and grow with what the
+  // user keeps, and are fetched for one scheme when it is opened (SchemeBlobs).
+  VarArray fields = VarArray::Of({Field("NCONDITION", "string"), Field("CREATOR", "string"),
+                                  Field("PROGRAMME", "string"), Field("CREATE_DATE", "string")});
+  std::vector<Variant> rows;
+  if (selected_)
+    ListSchemes(store(), selectedUser_, selectedProgram_,
+                [&](const Store::TextRow& r) { AddRow(rows, r); });
+  return Packet(std::move(fields), std::move(rows));
+}
+
+Variant TdmReportCounter::SchemeBlobs(const std::string& name, const std::string& user,
+                                      const std::string& program) {
+  VarArray fields = VarArray::Of({Field("SCONDITION", "memo"), Field("VCONDITION", "memo")});
+  std::vector<Variant> rows;
+  SchemeLists(store(), name, user, program, [&](const Store::TextRow& r) { AddRow(rows, r); });
+  return Packet(std::move(fields), std::move(rows));
 }
 
 Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
@@ -108,6 +126,12 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
     if (text(Arg(args, 0)) != kSchemeProviderName)
       throw AutomationError("Unknown provider \"" + text(Arg(args, 0)) + "\"");
     return SchemeRows();
+  }
+  if (method == "as_fetchblobs") {
+    if (text(Arg(args, 0)) != kSchemeProviderName)
+      throw AutomationError("Unknown provider \"" + text(Arg(args, 0)) + "\"");
+    const Variant& key = Arg(args, 1);
+    return SchemeBlobs(text(Element(key, 0)), text(Element(key, 1)), text(Element(key, 2)));
   }
 
   if (method == "getpower") {

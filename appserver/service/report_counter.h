@@ -5,6 +5,10 @@
 // Methods (names without regard to case; texts in answers are wide):
 //   LoadTable([user, program])                          selects the schemes for "pvdConSave"; ""
 //   AS_GetRecords("pvdConSave")                         data packet of the selected schemes
+//                                                       without their memo texts
+//   AS_FetchBlobs("pvdConSave", [name, user, program])  data packet of that scheme's memo
+//                                                       texts (SCONDITION, VCONDITION); no row
+//                                                       when there is no such scheme
 //   InsertConTable([name, user, date, program, controls, values, replace])   "" or the reason
 //   DeleteConTable([name, user, program])                                     "" or the reason
 //   ChangeConName([old, user, program], [new, user, program])                "" or the reason
@@ -52,6 +56,7 @@ class TdmReportCounter : public AutoObject {
  private:
   Store& store();
   Variant SchemeRows();
+  Variant SchemeBlobs(const std::string& name, const std::string& user, const std::string& program);
 
   std::shared_ptr<const ServerContext> context_;
   std::unique_ptr<Store> store_;

@@ -71,15 +71,34 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
 
   EXPECT_EQ(U8(Call("LoadTable", {A({Variant("U01"), Variant("PXQR07")})})), "");
   Variant packet = Call("AS_GetRecords", {Variant("pvdConSave")});
+  // The list carries no memo texts; a scheme's lists are fetched by its key.
+  const Variant listFields = A({A({Variant("NCONDITION"), Variant("string"), Variant(0)}),
+                                A({Variant("CREATOR"), Variant("string"), Variant(0)}),
+                                A({Variant("PROGRAMME"), Variant("string"), Variant(0)}),
+                                A({Variant("CREATE_DATE"), Variant("string"), Variant(0)})});
+  EXPECT_EQ(packet.Array()[0], listFields);
   const VarArray& rows = packet.Array()[1].Array();
   ASSERT_EQ(rows.Length(), 2);
-  EXPECT_EQ(rows[0].Array()[0], Variant(u"月初方案"));
-  EXPECT_EQ(rows[0].Array()[4], Variant(u"v3\r\n"));
-  EXPECT_EQ(rows[0].Array()[5], Variant(u"20240501"));
+  EXPECT_EQ(rows[0], A({Variant(u"月初方案"), Variant(u"U01"), Variant(u"PXQR07"),
+                        Variant(u"20240501")}));
 
   auto key = [](const char16_t* name) {
     return A({Variant(name), Variant("U01"), Variant("PXQR07")});
   };
+  auto blobs = [&](const Variant& k) {
+    return Call("AS_FetchBlobs", {Variant("pvdConSave"), k});
+  };
+  const Variant fetched = blobs(key(u"月初方案"));
+  EXPECT_EQ(fetched.Array()[0], A({A({Variant("SCONDITION"), Variant("memo"), Variant(0)}),
+                                   A({Variant("VCONDITION"), Variant("memo"), Variant(0)})}));
+  ASSERT_EQ(fetched.Array()[1].Array().Length(), 1);
+  EXPECT_EQ(fetched.Array()[1].Array()[0], A({Variant(u"sp01.style;"), Variant(u"v3\r\n")}));
+  // The key in the database's narrow code page finds the same row; another user's key does not
+  // reach it, and a missing scheme answers no row.
+  EXPECT_EQ(blobs(A({Variant(gbkName), Variant("U02"), Variant("PXQR07")})).Array()[1].Array()[0],
+            A({Variant(u"sp01.style;"), Variant(u"other\r\n")}));
+  EXPECT_EQ(blobs(key(u"没有")).Array()[1].Array().Length(), 0);
+  EXPECT_THROW(Call("AS_FetchBlobs", {Variant("pvdOther"), key(u"第二")}), AutomationError);
   auto rename = [&](const char16_t* from, const char16_t* to) {
     return U8(Call("ChangeConName", {key(from), key(to)}));
   };
@@ -91,7 +110,7 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   Call("LoadTable", {A({Variant("U02"), Variant("PXQR07")})});
   packet = Call("AS_GetRecords", {Variant("pvdConSave")});
   ASSERT_EQ(packet.Array()[1].Array().Length(), 1);
-  EXPECT_EQ(packet.Array()[1].Array()[0].Array()[4], Variant(u"other\r\n"));
+  EXPECT_EQ(packet.Array()[1].Array()[0].Array()[1], Variant(u"U02"));
 }
 
 TEST_P(ReportCounterTest, RightsComeFromTheRightsTable) {

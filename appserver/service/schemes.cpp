@@ -36,9 +36,26 @@ Rows LoadSchemes(Store& store, const std::string& user, const std::string& progr
   return store.Query(kLoadSchemes, {Variant(user), Variant(program)});
 }
 
-void LoadSchemes(Store& store, const std::string& user, const std::string& program,
+void ListSchemes(Store& store, const std::string& user, const std::string& program,
                  const std::function<void(const Store::TextRow& row)>& row) {
-  store.QueryTexts(kLoadSchemes, {Variant(user), Variant(program)}, row);
+  store.QueryTexts(
+      "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE FROM CONSAVE WHERE CREATOR = ? AND "
+      "PROGRAMME = ? ORDER BY NCONDITION",
+      {Variant(user), Variant(program)}, row);
+}
+
+bool SchemeLists(Store& store, const std::string& name, const std::string& user,
+                 const std::string& program,
+                 const std::function<void(const Store::TextRow& row)>& row) {
+  bool found = false;
+  store.QueryTexts(
+      "SELECT SCONDITION, VCONDITION FROM CONSAVE WHERE CREATOR = ? AND PROGRAMME = ? AND "
+      "NCONDITION = ?",
+      {Variant(user), Variant(program), Variant(name)}, [&](const Store::TextRow& r) {
+        found = true;
+        row(r);
+      });
+  return found;
 }
 
 std::string InsertScheme(Store& store, const Scheme& s, bool replace) {

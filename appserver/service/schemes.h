@@ -16,8 +16,15 @@ struct Scheme {
 // The user's schemes of a program, ordered by name: NCONDITION, CREATOR, PROGRAMME,
 // SCONDITION, VCONDITION, CREATE_DATE.
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program);
-// The same rows handed to `row` as texts, for answers built from them at once.
-void LoadSchemes(Store& store, const std::string& user, const std::string& program,
+// The list of the user's schemes without their control and value lists (long texts a list
+// does not show), ordered by name and handed to `row` as texts: NCONDITION, CREATOR,
+// PROGRAMME, CREATE_DATE.
+void ListSchemes(Store& store, const std::string& user, const std::string& program,
+                 const std::function<void(const Store::TextRow& row)>& row);
+// One scheme's control and value lists (SCONDITION, VCONDITION) by its key; false when there is
+// no such scheme.
+bool SchemeLists(Store& store, const std::string& name, const std::string& user,
+                 const std::string& program,
                  const std::function<void(const Store::TextRow& row)>& row);
 // Stores a scheme. Without `replace` an existing name is refused ("方案名称已经存在: <name>");
 // with it the scheme is overwritten. An empty (blank) name is refused.

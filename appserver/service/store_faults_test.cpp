@@ -43,8 +43,11 @@ class StoreFaults : public ::testing::Test {
     EXPECT_EQ(U8(Call(session, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})})), "");
     std::string all;
     const Variant packet = Call(session, "AS_GetRecords", {Variant("pvdConSave")});
-    for (const Variant& row : packet.Array()[1].Array().Elements())
-      all += U8(row.Array()[0]) + "=" + U8(row.Array()[4]) + "\n";
+    for (const Variant& row : packet.Array()[1].Array().Elements()) {
+      const Variant key = A({row.Array()[0], row.Array()[1], row.Array()[2]});
+      const Variant blobs = Call(session, "AS_FetchBlobs", {Variant("pvdConSave"), key});
+      all += U8(row.Array()[0]) + "=" + U8(blobs.Array()[1].Array()[0].Array()[1]) + "\n";
+    }
     return all;
   }
 

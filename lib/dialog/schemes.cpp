@@ -41,6 +41,35 @@ void RaiseOnError(const Variant& answer, i18n::TCodeConverter& converter) {
     throw std::runtime_error(converter.ConvertFromDatabase(answer).ToAnsi());
 }
 
+// The field names of a data packet's field list, or nullopt when it is not one.
+std::optional<std::vector<std::string>> FieldNames(const Variant& descs) {
+  if (!descs.IsArray() || descs.Array().DimCount() != 1) return std::nullopt;
+  std::vector<std::string> names;
+  for (const Variant& d : descs.Array().Elements()) {
+    if (!d.IsArray() || d.Array().DimCount() != 1 || d.Array().Length() < 1 ||
+        !d.Array()[d.Array().Low()].IsText())
+      return std::nullopt;
+    names.push_back(d.Array()[d.Array().Low()].ToAnsi());
+  }
+  return names;
+}
+
+int IndexOf(const std::vector<std::string>& names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (os::EqualsIgnoreCase(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+// A cell as text; empty for a missing, blank or non-text value.
+std::string CellText(const Variant* cell) {
+  if (!cell || cell->IsBlank() || cell->IsArray()) return {};
+  try {
+    return cell->ToAnsi();
+  } catch (const VariantError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 // --- The scheme list -----------------------------------------------------------------------
@@ -61,14 +90,9 @@ void TSchemeList::Load(Variant packet, const FromDatabase& fromDatabase) {
   if (!packet_.IsArray() || packet_.Array().DimCount() != 1 || packet_.Array().Length() < 2)
     bad("not [fields, rows]");
   const VarArray& parts = packet_.Array();
-  const Variant& descs = parts[parts.Low()];
-  if (!descs.IsArray() || descs.Array().DimCount() != 1) bad("no field list");
-  for (const Variant& d : descs.Array().Elements()) {
-    if (!d.IsArray() || d.Array().DimCount() != 1 || d.Array().Length() < 1 ||
-        !d.Array()[d.Array().Low()].IsText())
-      bad("a field without a name");
-    fields_.push_back(d.Array()[d.Array().Low()].ToAnsi());
-  }
+  auto names = FieldNames(parts[parts.Low()]);
+  if (!names) bad("no list of named fields");
+  fields_ = std::move(*names);
   const int name = Column("NCONDITION");
   if (name < 0) bad("no field NCONDITION");
   const Variant& rows = parts[parts.Low() + 1];
@@ -149,11 +173,7 @@ void TSchemeList::Sort() {
   rows_ = std::move(sorted);
 }
 
-int TSchemeList::Column(std::string_view field) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (os::EqualsIgnoreCase(fields_[i], field)) return static_cast<int>(i);
-  return -1;
-}
+int TSchemeList::Column(std::string_view field) const { return IndexOf(fields_, field); }
 
 const Variant* TSchemeList::Cell(int packetRow, int column) const {
   const VarArray& parts = packet_.Array();
@@ -164,13 +184,42 @@ const Variant* TSchemeList::Cell(int packetRow, int column) const {
 
 std::string TSchemeList::Text(int index, std::string_view field) const {
   const int column = Column(field);
-  const Variant* cell = column < 0 ? nullptr : Cell(rows_.at(Row(index)).packetRow, column);
-  if (!cell || cell->IsBlank() || cell->IsArray()) return {};
-  try {
-    return cell->ToAnsi();
-  } catch (const VariantError&) {
-    return {};
+  return CellText(column < 0 ? nullptr : Cell(rows_.at(Row(index)).packetRow, column));
+}
+
+std::optional<std::vector<std::string>> TSchemeList::Blobs(
+    int index, const std::vector<std::string_view>& fields, const FetchBlobs& fetch) const {
+  std::vector<std::string> texts;
+  if (std::all_of(fields.begin(), fields.end(),
+                  [this](std::string_view f) { return Column(f) >= 0; })) {
+    for (std::string_view f : fields) texts.push_back(Text(index, f));
+    return texts;
   }
+  const Variant key(
+      VarArray::Of({Variant(rows_.at(Row(index)).storedName), Variant(Text(index, "CREATOR")),
+                    Variant(Text(index, "PROGRAMME"))}));
+  const Variant packet = fetch(key);
+  auto bad = [](const char* why) {
+    return std::runtime_error(std::string("Invalid data packet: ") + why);
+  };
+  if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
+    throw bad("not [fields, rows]");
+  const VarArray& parts = packet.Array();
+  const auto names = FieldNames(parts[parts.Low()]);
+  if (!names) throw bad("no list of named fields");
+  const Variant& rows = parts[parts.Low() + 1];
+  if (rows.IsBlank() || (rows.IsArray() && rows.Array().Length() == 0)) return std::nullopt;
+  if (!rows.IsArray() || rows.Array().DimCount() != 1) throw bad("rows are not a list");
+  const Variant& row = rows.Array()[rows.Array().Low()];
+  if (!row.IsArray() || row.Array().DimCount() != 1) throw bad("a row is not a list");
+  const VarArray& values = row.Array();
+  for (std::string_view f : fields) {
+    const int column = IndexOf(*names, f);
+    if (column < 0) throw bad("a memo field is missing");
+    const int at = values.Low() + column;
+    texts.push_back(CellText(values.Contains(at) ? &values[at] : nullptr));
+  }
+  return texts;
 }
 
 int TSchemeList::FindCaption(std::string_view caption, int except) const {
@@ -283,9 +332,20 @@ void TfrmBaseGene::OpenScheme(const std::string& name) {
   const int row = schemeList_->FindKey(NtConverter->ConvertToDatabase(Variant(name)).ToAnsi(),
                                        userCode_, programCode_);
   if (row < 0) return;
-  const std::string controls = schemeList_->Text(row, "SCONDITION");
-  const std::string values =
-      NtConverter->ConvertFromDatabase(Variant(schemeList_->Text(row, "VCONDITION"))).ToAnsi();
+  // The list carries no memo texts: the scheme's lists are fetched by its key now.
+  const auto blobs =
+      schemeList_->Blobs(row, {"SCONDITION", "VCONDITION"}, [this](const Variant& key) {
+        if (MainMidas) return MainMidas->FetchBlobs(host::kSchemeProvider, key);
+        return Call(ServerObject, kFetchBlobsMethod, {Variant(host::kSchemeProvider), key});
+      });
+  if (!blobs) {
+    // Deleted since the list was loaded (another window or user): the list shows what is left.
+    LoadSchemeList();
+    RaiseMessage("R;200235");
+    return;
+  }
+  const std::string& controls = (*blobs)[0];
+  const std::string values = NtConverter->ConvertFromDatabase(Variant((*blobs)[1])).ToAnsi();
   const bool restored = RestoreScheme(controls, values);
   if (!restored) RaiseMessage("R;200235");
   AfterSchemeOpened();

@@ -1,11 +1,13 @@
 // The user's condition schemes as the scheme list shows them. The server answers the list with
-// one data packet of every scheme, its control and value lists included; opening the dialog
-// reads only the names from it (a user may keep thousands of schemes), and a scheme's other
-// texts are read from the packet when that scheme is opened. The list view shows the rows in
-// owner-data mode, so it makes only the rows it shows.
+// one data packet of every scheme without its memo texts (the control and value lists, which
+// grow with what the user keeps); opening the dialog reads only the names from it (a user may
+// keep thousands of schemes), and a scheme's memo texts are fetched by its key when that scheme
+// is opened. The list view shows the rows in owner-data mode, so it makes only the rows it
+// shows.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,14 @@ class TSchemeList {
   // The row whose stored name, user and program are these (as the scheme index matches), or -1.
   int FindKey(const std::string& storedName, const std::string& user,
               const std::string& program) const;
+  // The texts of `fields` of the row: from the list's packet when it carries those fields (a
+  // server that sends every text at once), else from the packet `fetch` answers for the row's
+  // key [stored name, user, program] (its first row). Empty when the fetched packet has no row
+  // (the scheme is gone); raises std::runtime_error for a malformed packet.
+  using FetchBlobs = std::function<Variant(const Variant& key)>;
+  std::optional<std::vector<std::string>> Blobs(int index,
+                                                const std::vector<std::string_view>& fields,
+                                                const FetchBlobs& fetch) const;
   // Renames the row and moves it to its place; answers its new index. `selected` (a row index
   // before) is moved along with its row.
   int Rename(int index, const std::string& caption, const std::string& storedName, int& selected);

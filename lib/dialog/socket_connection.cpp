@@ -55,11 +55,20 @@ void TSocketConnection::SetAppServer(const Variant& server) {
   connected_ = server.IsObject();
 }
 
-Variant TSocketConnection::FetchProvider(const std::string& providerName) const {
+void TSocketConnection::CheckConnected() const {
   if (!connected_)
     throw EConnectionError("Application server " + address_ + ":" + std::to_string(port_) +
                            " not connected");
+}
+
+Variant TSocketConnection::FetchProvider(const std::string& providerName) const {
+  CheckConnected();
   return Call(appServer_, kGetRecordsMethod, {Variant(providerName)});
+}
+
+Variant TSocketConnection::FetchBlobs(const std::string& providerName, const Variant& key) const {
+  CheckConnected();
+  return Call(appServer_, kFetchBlobsMethod, {Variant(providerName), key});
 }
 
 void TSocketConnection::AttachDataSet(vcl::TClientDataSet& dataSet,

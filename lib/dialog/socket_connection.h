@@ -8,7 +8,8 @@
 //
 // Data providers of the server reach client data sets through FetchProvider: the server
 // object's method "AS_GetRecords" (provider name) answers a data packet (see
-// platform/vcl/dataset.h).
+// platform/vcl/dataset.h). A provider may leave its memo texts out of the rows; FetchBlobs asks
+// for one row's memo texts by its key ("AS_FetchBlobs"), as a data packet of those fields.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,8 @@ void SetSocketTransport(TSocketTransport transport);
 
 // Member of the server object that answers a provider's rows.
 inline constexpr char kGetRecordsMethod[] = "AS_GetRecords";
+// Member of the server object that answers one row's memo texts by its key.
+inline constexpr char kFetchBlobsMethod[] = "AS_FetchBlobs";
 
 class TSocketConnection : public vcl::TComponent {
   PXQ_CLASS(TSocketConnection)
@@ -72,10 +75,15 @@ class TSocketConnection : public vcl::TComponent {
 
   // The data packet of a provider; EConnectionError while not connected.
   Variant FetchProvider(const std::string& providerName) const;
+  // The packet of the memo texts of the provider's row with this key; EConnectionError while
+  // not connected.
+  Variant FetchBlobs(const std::string& providerName, const Variant& key) const;
   // Lets `dataSet` fetch its provider's rows through this connection.
   void AttachDataSet(vcl::TClientDataSet& dataSet, const std::string& providerName);
 
  private:
+  void CheckConnected() const;
+
   std::string address_;
   int port_ = 211;
   std::string serverName_;
