@@ -11,15 +11,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TLabelPosition*) {
-  static const TEnumInfo info{"TLabelPosition", {"lpAbove", "lpBelow", "lpLeft", "lpRight"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TPos*) {
-  static const TEnumInfo info{"TPos", {"psTop", "psLeft", "psRight", "psBottom"}};
-  return info;
-}
-
 // --- TEditLabel ----------------------------------------------------------------------------
 
 TEditLabel::TEditLabel(TWinControl* edit) : edit_(edit) {

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "lib/controls/speed_buttons.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/spin.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::vcl {
 
-enum TLabelPosition : uint8_t { lpAbove, lpBelow, lpLeft, lpRight };
-const TEnumInfo& EnumInfoOf(TLabelPosition*);
+PXQ_ENUM(TLabelPosition, uint8_t, lpAbove, lpBelow, lpLeft, lpRight);
 
 // The caption label of a labelled edit: created with the edit, owned by it, placed by
 // LabelPosition and LabelSpacing after every change of the edit's bounds, following the
@@ -135,8 +135,7 @@ class TNtBtnDBEdit : public TNtDBEdit {
   int buttonSpacing_ = 2;
 };
 
-enum TPos : uint8_t { psTop, psLeft, psRight, psBottom };
-const TEnumInfo& EnumInfoOf(TPos*);
+PXQ_ENUM(TPos, uint8_t, psTop, psLeft, psRight, psBottom);
 
 class TDBLabel : public TLabel {
   PXQ_CLASS(TDBLabel)

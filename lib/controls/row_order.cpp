@@ -8,11 +8,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TCheckDuplicate*) {
-  static const TEnumInfo info{"TCheckDuplicate", {"cd_None", "cd_CheckCase", "cd_CaseInsensitive"}};
-  return info;
-}
-
 namespace {
 
 inline unsigned char Fold(unsigned char c) {

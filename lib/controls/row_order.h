@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/properties.h"
 
 namespace pxq::vcl {
 
-enum TCheckDuplicate : uint8_t { cd_None, cd_CheckCase, cd_CaseInsensitive };
-const TEnumInfo& EnumInfoOf(TCheckDuplicate*);
+PXQ_ENUM(TCheckDuplicate, uint8_t, cd_None, cd_CheckCase, cd_CaseInsensitive);
 
 struct TRowOrder {
   bool Sorted = false;  // keep the rows sorted

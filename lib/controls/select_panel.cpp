@@ -12,22 +12,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TSelectStyle*) {
-  static const TEnumInfo info{"TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TValueType*) {
-  static const TEnumInfo info{
-      "TValueType", {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TDateType*) {
-  static const TEnumInfo info{
-      "TDateType",
-      {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"}};
-  return info;
-}
-
 namespace {
 
 // The integer value of a text, 0 when it is not one.

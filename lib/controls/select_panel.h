@@ -15,25 +15,17 @@
 #include "lib/controls/speed_buttons.h"
 #include "lib/util/dates.h"
 #include "platform/variant/variant.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::vcl {
 
-enum TSelectStyle : uint8_t { sp_Range, sp_Discrete, sp_UserChoice };
-const TEnumInfo& EnumInfoOf(TSelectStyle*);
-enum TValueType : uint8_t { vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask };
-const TEnumInfo& EnumInfoOf(TValueType*);
+PXQ_ENUM(TSelectStyle, uint8_t, sp_Range, sp_Discrete, sp_UserChoice);
+PXQ_ENUM(TValueType, uint8_t, vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask);
 // dt_YYMMDD and dt_YYYMMDD hold Minguo years: Gregorian year = year + 1911.
-enum TDateType : uint8_t {
-  dt_NoneCare,
-  dt_YYYYMMDD,
-  dt_MMDDYYYY,
-  dt_DDMMYYYY,
-  dt_YYMMDD,
-  dt_YYYMMDD
-};
-const TEnumInfo& EnumInfoOf(TDateType*);
+PXQ_ENUM(TDateType, uint8_t, dt_NoneCare, dt_YYYYMMDD, dt_MMDDYYYY, dt_DDMMYYYY, dt_YYMMDD,
+         dt_YYYMMDD);
 
 // The date of a range text: parts separated by `sign` in the order of `type`; a year and
 // month alone mean the first of the month. 0 for an empty text, the blank text of the edit,

@@ -5,12 +5,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TCellEditorKind*) {
-  static const TEnumInfo info{"TCellEditorKind",
-                              {"ekText", "ekEllipsis", "ekPickList", "ekCheckBox"}};
-  return info;
-}
-
 PXQ_REGISTER_CLASS(TStringAlignGrid, TStringGrid)
 void TStringAlignGrid::DefineClass(TClassBuilder<TStringAlignGrid>& c) {
   c.Event("OnEditButtonClick", &TStringAlignGrid::OnEditButtonClick, "TNotifyEvent");

@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "platform/vcl/classes.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/grids.h"
 
 namespace pxq::vcl {
 
-enum TCellEditorKind : uint8_t { ekText, ekEllipsis, ekPickList, ekCheckBox };
-const TEnumInfo& EnumInfoOf(TCellEditorKind*);
+PXQ_ENUM(TCellEditorKind, uint8_t, ekText, ekEllipsis, ekPickList, ekCheckBox);
 
 class TStringAlignGrid : public TStringGrid {
   PXQ_CLASS(TStringAlignGrid)

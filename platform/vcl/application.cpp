@@ -9,18 +9,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TMsgDlgType*) {
-  static const TEnumInfo info{
-      "TMsgDlgType", {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TMsgDlgBtn*) {
-  static const TEnumInfo info{"TMsgDlgBtn",
-                              {"mbYes", "mbNo", "mbOK", "mbCancel", "mbAbort", "mbRetry",
-                               "mbIgnore", "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp"}};
-  return info;
-}
-
 TSize TApplicationBackend::TextExtent(const TFont& font, std::string_view text) {
   // Without a screen: a byte is half a character cell (double-byte characters are two bytes
   // and one full cell), a cell as wide as the font is high.

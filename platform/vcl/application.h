@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/messages.h"
 #include "platform/vcl/object.h"
@@ -24,23 +25,10 @@ class TPersistent;
 class TFont;
 class TPopupMenu;
 
-enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-const TEnumInfo& EnumInfoOf(TMsgDlgType*);
-enum TMsgDlgBtn : uint8_t {
-  mbYes,
-  mbNo,
-  mbOK,
-  mbCancel,
-  mbAbort,
-  mbRetry,
-  mbIgnore,
-  mbAll,
-  mbNoToAll,
-  mbYesToAll,
-  mbHelp
-};
+PXQ_ENUM(TMsgDlgType, uint8_t, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom);
+PXQ_ENUM(TMsgDlgBtn, uint8_t, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+         mbNoToAll, mbYesToAll, mbHelp);
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
-const TEnumInfo& EnumInfoOf(TMsgDlgBtn*);
 
 // Modal results (also the answers of message boxes: IDOK = mrOk ...).
 using TModalResult = int;

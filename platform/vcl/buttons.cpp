@@ -6,18 +6,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TBitBtnKind*) {
-  static const TEnumInfo info{"TBitBtnKind",
-                              {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose",
-                               "bkAbort", "bkRetry", "bkIgnore", "bkAll"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TButtonLayout*) {
-  static const TEnumInfo info{"TButtonLayout",
-                              {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
-  return info;
-}
-
 // --- TBitBtn -------------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TBitBtn, TButton)

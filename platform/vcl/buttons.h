@@ -5,26 +5,14 @@
 #include <string>
 
 #include "platform/vcl/bitmap.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::vcl {
 
-enum TBitBtnKind : uint8_t {
-  bkCustom,
-  bkOK,
-  bkCancel,
-  bkHelp,
-  bkYes,
-  bkNo,
-  bkClose,
-  bkAbort,
-  bkRetry,
-  bkIgnore,
-  bkAll
-};
-const TEnumInfo& EnumInfoOf(TBitBtnKind*);
-enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-const TEnumInfo& EnumInfoOf(TButtonLayout*);
+PXQ_ENUM(TBitBtnKind, uint8_t, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort,
+         bkRetry, bkIgnore, bkAll);
+PXQ_ENUM(TButtonLayout, uint8_t, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom);
 
 // A push button with a glyph. Its Kind gives a standard caption, modal result and
 // default/cancel role; bkClose closes the form.

@@ -7,11 +7,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TDuplicates*) {
-  static const TEnumInfo info{"TDuplicates", {"dupIgnore", "dupAccept", "dupError"}};
-  return info;
-}
-
 // --- TPersistent ---------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TPersistent, TObject)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/object.h"
 #include "platform/vcl/properties.h"
@@ -26,8 +27,7 @@ class TPersistent : public TObject {
   virtual TPersistent* IndexedItem(int /*index*/) { return nullptr; }
 };
 
-enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
-const TEnumInfo& EnumInfoOf(TDuplicates*);
+PXQ_ENUM(TDuplicates, uint8_t, dupIgnore, dupAccept, dupError);
 
 // A list of texts with an object per line. Texts are narrow (bytes of the ANSI code page);
 // comparisons without regard to case fold ASCII letters only.

@@ -7,14 +7,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TComponentStateFlag*) {
-  static const TEnumInfo info{
-      "TComponentStateFlag",
-      {"csLoading", "csReading", "csWriting", "csDestroying", "csDesigning", "csAncestor",
-       "csUpdating", "csFixups", "csFreeNotification", "csInline", "csDesignInstance"}};
-  return info;
-}
-
 bool IsValidIdent(std::string_view name) {
   if (name.empty()) return false;
   auto alpha = [](char ch) {

@@ -11,25 +11,14 @@
 #include <vector>
 
 #include "platform/vcl/classes.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/properties.h"
 
 namespace pxq::vcl {
 
-enum TComponentStateFlag : uint8_t {
-  csLoading,
-  csReading,
-  csWriting,
-  csDestroying,
-  csDesigning,
-  csAncestor,
-  csUpdating,
-  csFixups,
-  csFreeNotification,
-  csInline,
-  csDesignInstance,
-};
+PXQ_ENUM(TComponentStateFlag, uint8_t, csLoading, csReading, csWriting, csDestroying, csDesigning,
+         csAncestor, csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance);
 using TComponentState = TSet<TComponentStateFlag>;
-const TEnumInfo& EnumInfoOf(TComponentStateFlag*);
 
 enum TOperation : uint8_t { opInsert, opRemove };
 

@@ -9,20 +9,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TAlign*) {
-  static const TEnumInfo info{
-      "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TAlignment*) {
-  static const TEnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TAnchorKind*) {
-  static const TEnumInfo info{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
-  return info;
-}
-
 namespace {
 constexpr int kMaxPos = 1000000;
 int ClampPos(int v) { return std::clamp(v, -kMaxPos, kMaxPos); }

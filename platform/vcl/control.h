@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/vcl/component.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/messages.h"
@@ -18,17 +19,20 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-const TEnumInfo& EnumInfoOf(TAlign*);
+PXQ_ENUM(TAlign, uint8_t, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom);
 
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
-const TEnumInfo& EnumInfoOf(TAlignment*);
+PXQ_ENUM(TAlignment, uint8_t, taLeftJustify, taRightJustify, taCenter);
 
-enum TLeftRight : uint8_t { lrLeftJustify, lrRightJustify };  // check box and radio alignment
+// Check box and radio alignment: the first two alignments, published by their names.
+enum TLeftRight : uint8_t { lrLeftJustify = taLeftJustify, lrRightJustify = taRightJustify };
+inline const TEnumInfo& EnumInfoOf(TLeftRight*) {
+  static const TEnumInfo info{
+      "TLeftRight", enum_names::Leading(EnumInfoOf(static_cast<TAlignment*>(nullptr)), 2)};
+  return info;
+}
 
-enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+PXQ_ENUM(TAnchorKind, uint8_t, akLeft, akTop, akRight, akBottom);
 using TAnchors = TSet<TAnchorKind>;
-const TEnumInfo& EnumInfoOf(TAnchorKind*);
 
 using TKeyEvent = TEvent<TObject*, Word&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;

@@ -4,32 +4,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TBevelCut*) {
-  static const TEnumInfo info{"TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TBevelShape*) {
-  static const TEnumInfo info{
-      "TBevelShape",
-      {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TBevelStyle*) {
-  static const TEnumInfo info{"TBevelStyle", {"bsLowered", "bsRaised"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TResizeStyle*) {
-  static const TEnumInfo info{"TResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TCommonAVI*) {
-  static const TEnumInfo info{
-      "TCommonAVI",
-      {"aviNone", "aviFindFolder", "aviFindFile", "aviFindComputer", "aviCopyFiles", "aviCopyFile",
-       "aviRecycleFile", "aviEmptyRecycle", "aviDeleteFile"}};
-  return info;
-}
-
 // --- TPanel, TBevel ------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TPanel, TCustomControl)

@@ -5,13 +5,13 @@
 
 #include "platform/vcl/bitmap.h"
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/imagelist.h"
 
 namespace pxq::vcl {
 
-enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-const TEnumInfo& EnumInfoOf(TBevelCut*);
+PXQ_ENUM(TBevelCut, uint8_t, bvNone, bvLowered, bvRaised, bvSpace);
 
 class TPanel : public TCustomControl {
   PXQ_CLASS(TPanel)
@@ -40,18 +40,9 @@ class TPanel : public TCustomControl {
   TAlignment alignment_ = taCenter;
 };
 
-enum TBevelShape : uint8_t {
-  bsBox,
-  bsFrame,
-  bsTopLine,
-  bsBottomLine,
-  bsLeftLine,
-  bsRightLine,
-  bsSpacer
-};
-const TEnumInfo& EnumInfoOf(TBevelShape*);
-enum TBevelStyle : uint8_t { bsLowered, bsRaised };
-const TEnumInfo& EnumInfoOf(TBevelStyle*);
+PXQ_ENUM(TBevelShape, uint8_t, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine,
+         bsSpacer);
+PXQ_ENUM(TBevelStyle, uint8_t, bsLowered, bsRaised);
 
 class TBevel : public TGraphicControl {
   PXQ_CLASS(TBevel)
@@ -67,8 +58,7 @@ class TBevel : public TGraphicControl {
   TBevelStyle style_ = bsLowered;
 };
 
-enum TResizeStyle : uint8_t { rsNone, rsLine, rsUpdate, rsPattern };
-const TEnumInfo& EnumInfoOf(TResizeStyle*);
+PXQ_ENUM(TResizeStyle, uint8_t, rsNone, rsLine, rsUpdate, rsPattern);
 
 // A bar between aligned controls; dragging it resizes the control before it.
 class TSplitter : public TGraphicControl {
@@ -122,18 +112,8 @@ class TImage : public TGraphicControl {
   bool autoSize_ = false;
 };
 
-enum TCommonAVI : uint8_t {
-  aviNone,
-  aviFindFolder,
-  aviFindFile,
-  aviFindComputer,
-  aviCopyFiles,
-  aviCopyFile,
-  aviRecycleFile,
-  aviEmptyRecycle,
-  aviDeleteFile
-};
-const TEnumInfo& EnumInfoOf(TCommonAVI*);
+PXQ_ENUM(TCommonAVI, uint8_t, aviNone, aviFindFolder, aviFindFile, aviFindComputer, aviCopyFiles,
+         aviCopyFile, aviRecycleFile, aviEmptyRecycle, aviDeleteFile);
 
 // An animation placeholder without a timer: it keeps its settings and whether it plays.
 class TAnimate : public TWinControl {

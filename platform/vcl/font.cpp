@@ -90,16 +90,6 @@ const TIdentInfo& ModalResultIdents() {
   return info;
 }
 
-const TEnumInfo& EnumInfoOf(TFontStyle*) {
-  static const TEnumInfo info{"TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
-  return info;
-}
-
-const TEnumInfo& EnumInfoOf(TFontPitch*) {
-  static const TEnumInfo info{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
-  return info;
-}
-
 PXQ_REGISTER_CLASS(TFont, TPersistent)
 void TFont::DefineClass(TClassBuilder<TFont>& c) {
   c.Str("Name", &TFont::Name, &TFont::SetName);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/vcl/classes.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/graphics_types.h"
 
 namespace pxq::vcl {
@@ -22,12 +23,10 @@ inline constexpr uint8_t GB2312_CHARSET = 134;
 inline constexpr uint8_t CHINESEBIG5_CHARSET = 136;
 inline constexpr uint8_t OEM_CHARSET = 255;
 
-enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+PXQ_ENUM(TFontStyle, uint8_t, fsBold, fsItalic, fsUnderline, fsStrikeOut);
 using TFontStyles = TSet<TFontStyle>;
-const TEnumInfo& EnumInfoOf(TFontStyle*);
 
-enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
-const TEnumInfo& EnumInfoOf(TFontPitch*);
+PXQ_ENUM(TFontPitch, uint8_t, fpDefault, fpVariable, fpFixed);
 
 // A font: name, height in pixels (negative: character height; Size in points at 96 pixels
 // per inch), character set, style and colour. OnChange is raised after every change.

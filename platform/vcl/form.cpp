@@ -6,37 +6,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TCloseAction*) {
-  static const TEnumInfo info{"TCloseAction", {"caNone", "caHide", "caFree", "caMinimize"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TPosition*) {
-  static const TEnumInfo info{
-      "TPosition",
-      {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
-       "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TFormBorderStyle*) {
-  static const TEnumInfo info{
-      "TFormBorderStyle",
-      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TBorderIcon*) {
-  static const TEnumInfo info{"TBorderIcon",
-                              {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TWindowState*) {
-  static const TEnumInfo info{"TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TFormStyle*) {
-  static const TEnumInfo info{"TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}};
-  return info;
-}
-
 PXQ_REGISTER_CLASS(TCustomForm, TWinControl)
 void TCustomForm::DefineClass(TClassBuilder<TCustomForm>& c) {
   c.Str("Caption", &TControl::Caption, &TControl::SetCaption);

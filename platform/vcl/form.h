@@ -12,41 +12,22 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::vcl {
 
 class TButtonControl;
 class TMainMenu;
 
-enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
-const TEnumInfo& EnumInfoOf(TCloseAction*);
-enum TPosition : uint8_t {
-  poDesigned,
-  poDefault,
-  poDefaultPosOnly,
-  poDefaultSizeOnly,
-  poScreenCenter,
-  poDesktopCenter,
-  poMainFormCenter,
-  poOwnerFormCenter
-};
-const TEnumInfo& EnumInfoOf(TPosition*);
-enum TFormBorderStyle : uint8_t {
-  bsNone,
-  bsSingle,
-  bsSizeable,
-  bsDialog,
-  bsToolWindow,
-  bsSizeToolWin
-};
-const TEnumInfo& EnumInfoOf(TFormBorderStyle*);
-enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+PXQ_ENUM(TCloseAction, uint8_t, caNone, caHide, caFree, caMinimize);
+PXQ_ENUM(TPosition, uint8_t, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
+         poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
+PXQ_ENUM(TFormBorderStyle, uint8_t, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow,
+         bsSizeToolWin);
+PXQ_ENUM(TBorderIcon, uint8_t, biSystemMenu, biMinimize, biMaximize, biHelp);
 using TBorderIcons = TSet<TBorderIcon>;
-const TEnumInfo& EnumInfoOf(TBorderIcon*);
-enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
-const TEnumInfo& EnumInfoOf(TWindowState*);
-enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
-const TEnumInfo& EnumInfoOf(TFormStyle*);
+PXQ_ENUM(TWindowState, uint8_t, wsNormal, wsMinimized, wsMaximized);
+PXQ_ENUM(TFormStyle, uint8_t, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
 enum TFormStateFlag : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsActivated };
 using TFormState = TSet<TFormStateFlag>;
 

@@ -4,15 +4,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TGridOption*) {
-  static const TEnumInfo info{
-      "TGridOption",
-      {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
-       "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
-       "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"}};
-  return info;
-}
-
 PXQ_REGISTER_CLASS(TStringGrid, TCustomControl)
 void TStringGrid::DefineClass(TClassBuilder<TStringGrid>& c) {
   c.Int("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount);

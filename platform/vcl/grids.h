@@ -8,28 +8,14 @@
 #include <utility>
 
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::vcl {
 
-enum TGridOption : uint8_t {
-  goFixedVertLine,
-  goFixedHorzLine,
-  goVertLine,
-  goHorzLine,
-  goRangeSelect,
-  goDrawFocusSelected,
-  goRowSizing,
-  goColSizing,
-  goRowMoving,
-  goColMoving,
-  goEditing,
-  goTabs,
-  goRowSelect,
-  goAlwaysShowEditor,
-  goThumbTracking
-};
+PXQ_ENUM(TGridOption, uint8_t, goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
+         goRangeSelect, goDrawFocusSelected, goRowSizing, goColSizing, goRowMoving, goColMoving,
+         goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goThumbTracking);
 using TGridOptions = TSet<TGridOption>;
-const TEnumInfo& EnumInfoOf(TGridOption*);
 
 using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
 

@@ -8,11 +8,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TIconArrangement*) {
-  static const TEnumInfo info{"TIconArrangement", {"iaTop", "iaLeft"}};
-  return info;
-}
-
 PXQ_REGISTER_CLASS(TIconOptions, TPersistent)
 void TIconOptions::DefineClass(TClassBuilder<TIconOptions>& c) {
   c.Enum("Arrangement", &TIconOptions::Arrangement, &TIconOptions::SetArrangement);
@@ -26,19 +21,6 @@ void TIconOptions::Assign(const TPersistent& source) {
   arrangement_ = o->arrangement_;
   autoArrange_ = o->autoArrange_;
   wrapText_ = o->wrapText_;
-}
-
-const TEnumInfo& EnumInfoOf(TViewStyle*) {
-  static const TEnumInfo info{"TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TSortType*) {
-  static const TEnumInfo info{"TSortType", {"stNone", "stData", "stText", "stBoth"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TItemChange*) {
-  static const TEnumInfo info{"TItemChange", {"ctText", "ctImage", "ctState"}};
-  return info;
 }
 
 // --- Columns -------------------------------------------------------------------------------

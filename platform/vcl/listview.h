@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::vcl {
 
@@ -138,8 +139,7 @@ class TListItems : public TPersistent {
   mutable std::unordered_map<const TListItem*, int> madeIndex_;
 };
 
-enum TIconArrangement : uint8_t { iaTop, iaLeft };
-const TEnumInfo& EnumInfoOf(TIconArrangement*);
+PXQ_ENUM(TIconArrangement, uint8_t, iaTop, iaLeft);
 
 // How the icon views lay their icons out.
 class TIconOptions : public TPersistent {
@@ -159,12 +159,9 @@ class TIconOptions : public TPersistent {
   bool wrapText_ = true;
 };
 
-enum TViewStyle : uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };
-const TEnumInfo& EnumInfoOf(TViewStyle*);
-enum TSortType : uint8_t { stNone, stData, stText, stBoth };
-const TEnumInfo& EnumInfoOf(TSortType*);
-enum TItemChange : uint8_t { ctText, ctImage, ctState };
-const TEnumInfo& EnumInfoOf(TItemChange*);
+PXQ_ENUM(TViewStyle, uint8_t, vsIcon, vsSmallIcon, vsList, vsReport);
+PXQ_ENUM(TSortType, uint8_t, stNone, stData, stText, stBoth);
+PXQ_ENUM(TItemChange, uint8_t, ctText, ctImage, ctState);
 
 using TLVCompareEvent = TEvent<TObject*, TListItem*, TListItem*, intptr_t, int&>;
 using TLVEditedEvent = TEvent<TObject*, TListItem*, std::string&>;

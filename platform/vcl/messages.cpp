@@ -2,18 +2,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TShiftStateFlag*) {
-  static const TEnumInfo info{
-      "TShiftStateFlag",
-      {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"}};
-  return info;
-}
-
-const TEnumInfo& EnumInfoOf(TMouseButton*) {
-  static const TEnumInfo info{"TMouseButton", {"mbLeft", "mbRight", "mbMiddle"}};
-  return info;
-}
-
 // The model keeps the shift state of a key message in its LParam: Shift in bit 16, Ctrl in
 // bit 17 and Alt in bit 29 (the platform's context bit).
 namespace {

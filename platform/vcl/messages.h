@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/object.h"
 #include "platform/vcl/properties.h"
 
@@ -91,12 +92,10 @@ inline constexpr Word VK_F1 = 0x70;
 inline constexpr Word VK_F2 = 0x71;
 inline constexpr Word VK_F12 = 0x7B;
 
-enum TShiftStateFlag : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+PXQ_ENUM(TShiftStateFlag, uint8_t, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble);
 using TShiftState = TSet<TShiftStateFlag>;
-const TEnumInfo& EnumInfoOf(TShiftStateFlag*);
 
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
-const TEnumInfo& EnumInfoOf(TMouseButton*);
+PXQ_ENUM(TMouseButton, uint8_t, mbLeft, mbRight, mbMiddle);
 
 // Shift state carried in a key message's LParam and a mouse message's WParam.
 TShiftState KeyDataToShiftState(LPARAM keyData);

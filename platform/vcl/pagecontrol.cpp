@@ -6,15 +6,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TTabPosition*) {
-  static const TEnumInfo info{"TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TTabStyle*) {
-  static const TEnumInfo info{"TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"}};
-  return info;
-}
-
 // --- TTabSheet -----------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TTabSheet, TWinControl)

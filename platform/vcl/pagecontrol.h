@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::vcl {
 
@@ -49,10 +50,8 @@ class TTabSheet : public TWinControl {
   bool highlighted_ = false;
 };
 
-enum TTabPosition : uint8_t { tpTop, tpBottom, tpLeft, tpRight };
-const TEnumInfo& EnumInfoOf(TTabPosition*);
-enum TTabStyle : uint8_t { tsTabs, tsButtons, tsFlatButtons };
-const TEnumInfo& EnumInfoOf(TTabStyle*);
+PXQ_ENUM(TTabPosition, uint8_t, tpTop, tpBottom, tpLeft, tpRight);
+PXQ_ENUM(TTabStyle, uint8_t, tsTabs, tsButtons, tsFlatButtons);
 
 using TTabChangingEvent = TEvent<TObject*, bool&>;
 

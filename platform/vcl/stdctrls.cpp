@@ -8,36 +8,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TTextLayout*) {
-  static const TEnumInfo info{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TLeftRight*) {
-  static const TEnumInfo info{"TLeftRight", {"taLeftJustify", "taRightJustify"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TEditCharCase*) {
-  static const TEnumInfo info{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TImeMode*) {
-  static const TEnumInfo info{
-      "TImeMode",
-      {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata",
-       "imKata", "imChinese", "imSHanguel", "imHanguel"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TCheckBoxState*) {
-  static const TEnumInfo info{"TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}};
-  return info;
-}
-const TEnumInfo& EnumInfoOf(TComboBoxStyle*) {
-  static const TEnumInfo info{
-      "TComboBoxStyle",
-      {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
-  return info;
-}
-
 // --- TLabel --------------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TLabel, TGraphicControl)

@@ -7,14 +7,13 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/mask.h"
 
 namespace pxq::vcl {
 
-enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
-const TEnumInfo& EnumInfoOf(TTextLayout*);
-const TEnumInfo& EnumInfoOf(TLeftRight*);
+PXQ_ENUM(TTextLayout, uint8_t, tlTop, tlCenter, tlBottom);
 
 class TLabel : public TGraphicControl {
   PXQ_CLASS(TLabel)
@@ -56,23 +55,9 @@ class TLabel : public TGraphicControl {
   bool showAccelChar_ = true;
 };
 
-enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
-const TEnumInfo& EnumInfoOf(TEditCharCase*);
-enum TImeMode : uint8_t {
-  imDisable,
-  imClose,
-  imOpen,
-  imDontCare,
-  imSAlpha,
-  imAlpha,
-  imHira,
-  imSKata,
-  imKata,
-  imChinese,
-  imSHanguel,
-  imHanguel
-};
-const TEnumInfo& EnumInfoOf(TImeMode*);
+PXQ_ENUM(TEditCharCase, uint8_t, ecNormal, ecUpperCase, ecLowerCase);
+PXQ_ENUM(TImeMode, uint8_t, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira,
+         imSKata, imKata, imChinese, imSHanguel, imHanguel);
 
 // The input method settings of text controls (kept; the view applies them).
 struct TImeSettings {
@@ -236,8 +221,7 @@ class TButton : public TButtonControl {
   bool cancel_ = false;
 };
 
-enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
-const TEnumInfo& EnumInfoOf(TCheckBoxState*);
+PXQ_ENUM(TCheckBoxState, uint8_t, cbUnchecked, cbChecked, cbGrayed);
 // The state a click moves a check box to: unchecked -> grayed (when allowed) or checked,
 // checked -> unchecked, grayed -> checked.
 TCheckBoxState NextCheckBoxState(TCheckBoxState state, bool allowGrayed);
@@ -284,14 +268,8 @@ class TRadioButton : public TButtonControl {
   TLeftRight alignment_ = lrRightJustify;
 };
 
-enum TComboBoxStyle : uint8_t {
-  csDropDown,
-  csSimple,
-  csDropDownList,
-  csOwnerDrawFixed,
-  csOwnerDrawVariable
-};
-const TEnumInfo& EnumInfoOf(TComboBoxStyle*);
+PXQ_ENUM(TComboBoxStyle, uint8_t, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed,
+         csOwnerDrawVariable);
 
 class TComboBox : public TWinControl {
   PXQ_CLASS(TComboBox)

@@ -6,12 +6,6 @@
 
 namespace pxq::vcl {
 
-const TEnumInfo& EnumInfoOf(TToolButtonStyle*) {
-  static const TEnumInfo info{
-      "TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}};
-  return info;
-}
-
 // --- TToolButton ---------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TToolButton, TGraphicControl)

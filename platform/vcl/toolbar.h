@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::vcl {
 
 class TToolBar;
 
-enum TToolButtonStyle : uint8_t { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
-const TEnumInfo& EnumInfoOf(TToolButtonStyle*);
+PXQ_ENUM(TToolButtonStyle, uint8_t, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider);
 
 class TToolButton : public TGraphicControl {
   PXQ_CLASS(TToolButton)
