@@ -52,6 +52,9 @@ void TBitCheckBox::DefineClass(TClassBuilder<TBitCheckBox>& c) {
   c.Bool("AllowGrayed", &TBitCheckBox::AllowGrayed, &TBitCheckBox::SetAllowGrayed);
   c.Enum("Alignment", &TBitCheckBox::Alignment, &TBitCheckBox::SetAlignment);
   c.Bool("Ctl3D", &TBitCheckBox::Ctl3D, &TBitCheckBox::SetCtl3D);
+  c.Bitmap("CheckedGlyph", &TBitCheckBox::CheckedGlyph, &TBitCheckBox::SetCheckedGlyph);
+  c.Bitmap("GrayedGlyph", &TBitCheckBox::GrayedGlyph, &TBitCheckBox::SetGrayedGlyph);
+  c.Bitmap("UncheckedGlyph", &TBitCheckBox::UncheckedGlyph, &TBitCheckBox::SetUncheckedGlyph);
   c.Int("CheckedNumGlyphs", &TBitCheckBox::CheckedNumGlyphs, &TBitCheckBox::SetCheckedNumGlyphs);
   c.Int("GrayedNumGlyphs", &TBitCheckBox::GrayedNumGlyphs, &TBitCheckBox::SetGrayedNumGlyphs);
   c.Int("UncheckedNumGlyphs", &TBitCheckBox::UncheckedNumGlyphs,

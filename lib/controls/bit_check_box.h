@@ -50,6 +50,12 @@ class TBitCheckBox : public TCustomControl {
   // whose width is an exact multiple of its height sets the state's frame count (1..2).
   const TBitmap& Glyph(TCheckBoxState s) const { return glyphs_[s]; }
   void SetGlyph(TCheckBoxState s, const TBitmap& picture);
+  const TBitmap& CheckedGlyph() const { return glyphs_[cbChecked]; }
+  void SetCheckedGlyph(const TBitmap& b) { SetGlyph(cbChecked, b); }
+  const TBitmap& GrayedGlyph() const { return glyphs_[cbGrayed]; }
+  void SetGrayedGlyph(const TBitmap& b) { SetGlyph(cbGrayed, b); }
+  const TBitmap& UncheckedGlyph() const { return glyphs_[cbUnchecked]; }
+  void SetUncheckedGlyph(const TBitmap& b) { SetGlyph(cbUnchecked, b); }
   int NumGlyphs(TCheckBoxState s) const { return numGlyphs_[s]; }
   void SetNumGlyphs(TCheckBoxState s, int n);
   int CheckedNumGlyphs() const { return numGlyphs_[cbChecked]; }

@@ -5,6 +5,7 @@
 #include "lib/controls/register.h"
 #include "lib/controls/text_extent.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/form_description.h"
 #include "platform/vcl/headless_test.h"
 
 namespace pxq::vcl {
@@ -130,6 +131,68 @@ TEST_F(BitCheckBoxTest, PaintLayoutDisabledAndFocused) {
   ASSERT_TRUE(p.FocusRect);
   EXPECT_EQ(p.FocusRect->Left, p.TextRect.Left - 1);
   EXPECT_EQ(p.FocusRect->Right, p.TextRect.Right + 1);
+}
+
+// A one-colour picture as a form description writes it: the hexadecimal digits of a BMP.
+std::string PictureHex(int width, int height, TColor color) {
+  TBitmap b(width, height);
+  b.Fill(color);
+  b.SetPixelFormat(TPixelFormat::pf24bit);
+  return BytesToHex(b.SaveToBytes());
+}
+
+TEST_F(BitCheckBoxTest, GlyphsAreSetByNameAndPainted) {
+  const struct {
+    const char* name;
+    TCheckBoxState state;
+    TColor color;
+  } glyphs[] = {{"CheckedGlyph", cbChecked, clRed},
+                {"GrayedGlyph", cbGrayed, clGreen},
+                {"UncheckedGlyph", cbUnchecked, clBlue}};
+  for (const auto& g : glyphs) {
+    SCOPED_TRACE(g.name);
+    ASSERT_TRUE(SetPropText(box, g.name, PictureHex(20, 10, g.color)));
+    box->SetState(g.state);
+    const TBitCheckBoxPaint p = box->PaintLayout();
+    ASSERT_NE(p.Picture, nullptr);
+    EXPECT_EQ(p.Picture->Pixel(0, 0), g.color);
+    EXPECT_EQ(p.FrameWidth, 10) << "20 x 10 holds two frames";
+    EXPECT_EQ(GetBitmapPropByName(box, g.name), &box->Glyph(g.state));
+  }
+  // No picture brings back the built-in one.
+  ASSERT_TRUE(SetPropText(box, "GrayedGlyph", ""));
+  EXPECT_EQ(box->Glyph(cbGrayed), TBitCheckBox::BuiltInGlyph(cbGrayed));
+}
+
+TEST_F(BitCheckBoxTest, GlyphsAreReadFromAFormDescription) {
+  RegisterControlClasses();
+  const std::string text = "object f: TForm\n  object chk: TBitCheckBox\n    Checked = True\n" +
+                           std::string("    CheckedGlyph.Data = {\n      ") +
+                           PictureHex(19, 14, clRed) + "\n    }\n    UncheckedGlyph = {" +
+                           PictureHex(19, 14, clBlue) + "}\n  end\nend\n";
+  auto* f = new TForm(nullptr);
+  ReadDescription(f, text);
+  auto* chk = dynamic_cast<TBitCheckBox*>(f->FindComponent("chk"));
+  ASSERT_NE(chk, nullptr);
+  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), clRed);
+  chk->SetChecked(false);
+  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), clBlue);
+  EXPECT_EQ(chk->Glyph(cbGrayed), TBitCheckBox::BuiltInGlyph(cbGrayed));
+  delete f;
+
+  // Digits that are no picture are refused with the property's name and line.
+  f = new TForm(nullptr);
+  try {
+    ReadDescription(f,
+                    "object f: TForm\n object chk: TBitCheckBox\n  GrayedGlyph.Data = {424D}\n"
+                    " end\nend");
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("Line 3: invalid picture for property GrayedGlyph"),
+              std::string::npos)
+        << e.what();
+  }
+  delete f;
 }
 
 TEST_F(BitCheckBoxTest, KipCheckBoxIsCreatedByName) {

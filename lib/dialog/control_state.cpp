@@ -384,6 +384,7 @@ std::string TControlState::CaptureEntry(std::string_view entry) {
     case TTypeKind::Enumeration:
     case TTypeKind::Float:
       return GetPropText(c, prop);
+    case TTypeKind::Bitmap:  // a picture is part of the form, not a value the user chose
     default:
       return {};
   }
@@ -481,6 +482,7 @@ void TControlState::RestoreEntry(std::string_view entry, const std::string& line
         SetStrPropByName(c, prop, line);
       }
       break;
+    case TTypeKind::Bitmap:  // never captured (see above): nothing to put back
     default:
       break;
   }

@@ -11,6 +11,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/numbers.h"
 #include "platform/os/text.h"
+#include "platform/vcl/bitmap.h"
 #include "platform/vcl/classes.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/form.h"
@@ -21,11 +22,11 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-enum class Tok { End, Ident, Int, Float, String, Symbol };
+enum class Tok { End, Ident, Int, Float, String, Binary, Symbol };
 
 struct Token {
   Tok kind = Tok::End;
-  std::string text;  // identifier, UTF-8 string, symbol
+  std::string text;  // identifier, UTF-8 string, bytes of binary data, symbol
   int64_t integer = 0;
   double real = 0;
   int line = 1;
@@ -189,6 +190,20 @@ class Lexer {
     }
   }
 
+  // Binary data: "{", hexadecimal digit pairs (over as many lines as needed), "}".
+  void ReadBinary() {
+    const int startLine = line_;
+    const size_t close = s_.find('}', pos_);
+    if (close == std::string_view::npos) FailAt(startLine, "unterminated binary data");
+    const std::string_view digits = s_.substr(pos_ + 1, close - pos_ - 1);
+    line_ += static_cast<int>(std::count(digits.begin(), digits.end(), '\n'));
+    pos_ = close + 1;
+    auto bytes = HexToBytes(digits);
+    if (!bytes) FailAt(startLine, "bad binary data (hexadecimal digit pairs expected)");
+    tok_.kind = Tok::Binary;
+    tok_.text = std::move(*bytes);
+  }
+
   void Next() {
     SkipBlanks();
     tok_ = Token{};
@@ -206,6 +221,8 @@ class Lexer {
       ReadNumber();
     } else if (c == '\'' || c == '#') {
       ReadString();
+    } else if (c == '{') {
+      ReadBinary();
     } else {
       tok_.kind = Tok::Symbol;
       tok_.text = std::string(1, c);
@@ -355,6 +372,11 @@ class Reader {
       auto ref = ResolvePropPath(obj, path.substr(0, path.size() - 8));
       if (ref && ref->Prop->Kind == TTypeKind::StringList) path.resize(path.size() - 8);
     }
+    // ... and pictures as "Glyph.Data = {...}".
+    if (path.size() > 5 && os::EqualsIgnoreCase(path.substr(path.size() - 5), ".Data")) {
+      auto ref = ResolvePropPath(obj, path.substr(0, path.size() - 5));
+      if (ref && ref->Prop->Kind == TTypeKind::Bitmap) path.resize(path.size() - 5);
+    }
     auto ref = ResolvePropPath(obj, path);
     if (!ref) lex.Fail("property " + path + " does not exist");
     const TPropInfo& p = *ref->Prop;
@@ -401,6 +423,9 @@ class Reader {
         break;
       case TTypeKind::Method:
         ok = ReadHandler(lex, obj, path, line);
+        break;
+      case TTypeKind::Bitmap:
+        ok = ReadPicture(lex, obj, path, line);
         break;
     }
     if (!ok) {
@@ -478,7 +503,7 @@ class Reader {
       lex.Take();
       return true;
     }
-    if (lex.IsSymbol('{')) lex.Fail("binary data is not supported");
+    if (lex.Peek().kind == Tok::Binary) lex.Fail("binary data is not supported by " + path);
     if (lex.Peek().kind != Tok::Ident) {
       lex.Take();
       return false;
@@ -488,6 +513,23 @@ class Reader {
     if (ref.Prop->IsReadOnly()) return false;
     fixups_.push_back({obj, path, target, line});
     return true;
+  }
+
+  // A picture: BMP data as binary data, or nil for none (the property's default).
+  bool ReadPicture(Lexer& lex, TObject* obj, const std::string& path, int line) {
+    TBitmap picture;
+    if (lex.Peek().kind == Tok::Binary) {
+      try {
+        picture.LoadFromBytes(lex.Peek().text);
+      } catch (const EInvalidGraphic& e) {
+        Lexer::FailAt(line, "invalid picture for property " + path + ": " + e.what());
+      }
+    } else if (!lex.IsWord("nil")) {
+      lex.Take();
+      return false;
+    }
+    lex.Take();
+    return TrySetBitmapProp(obj, path, picture);
   }
 
   bool ReadHandler(Lexer& lex, TObject* obj, const std::string& path, int line) {

@@ -17,8 +17,9 @@
 // description created. Values: integers, floats, 'texts' (with '' for a quote, #n for the
 // character with code n, + joining pieces), identifiers (enumeration values, True and False,
 // named constants such as clBtnFace, components, and handlers published by the root's class),
-// sets [a, b], string lists ('a' 'b') and collections <item ... end>. Texts are UTF-8 and enter
-// the model as the system's own texts (GB2312, os::SystemText).
+// sets [a, b], string lists ('a' 'b'), collections <item ... end> and binary data {0A0B...}
+// (hexadecimal digit pairs; pictures carry BMP data: "CheckedGlyph.Data = {...}"). Texts are UTF-8
+// and enter the model as the system's own texts (GB2312, os::SystemText).
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,7 @@
 #include "platform/os/numbers.h"
 #include "platform/os/text.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/bitmap.h"
 #include "platform/vcl/classes.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/control.h"
@@ -154,6 +155,8 @@ bool TPropInfo::IsReadOnly() const {
       return !SetObject;
     case TTypeKind::Method:
       return !SetMethod;
+    case TTypeKind::Bitmap:
+      return !SetBitmap;
   }
   return true;
 }
@@ -417,6 +420,63 @@ void SetMethodPropByName(TObject* obj, std::string_view name, const TMethod& met
   TrySetMethodProp(obj, name, method);
 }
 
+const TBitmap* GetBitmapPropByName(const TObject* obj, std::string_view name) {
+  auto ref = Resolve(obj, name);
+  if (!ref || ref->Index >= 0 || !ref->Prop->GetBitmap) return nullptr;
+  return ref->Prop->GetBitmap(*ref->Object);
+}
+
+bool TrySetBitmapProp(TObject* obj, std::string_view name, const TBitmap& value) {
+  auto ref = ResolvePropPath(obj, name);
+  if (!ref || ref->Index >= 0 || !ref->Prop->SetBitmap) return false;
+  try {
+    return Written(*ref, ref->Prop->SetBitmap(*ref->Object, value));
+  } catch (const EVclError&) {
+    return false;
+  } catch (const EInvalidGraphic&) {
+    return false;
+  }
+}
+
+std::string BytesToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex;
+}
+
+std::optional<std::string> HexToBytes(std::string_view hex) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  int high = -1;
+  for (char c : hex) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (high >= 0) return std::nullopt;  // a byte's two digits stand together
+      continue;
+    }
+    const int d = digit(c);
+    if (d < 0) return std::nullopt;
+    if (high < 0) {
+      high = d;
+    } else {
+      bytes += static_cast<char>((high << 4) | d);
+      high = -1;
+    }
+  }
+  if (high >= 0) return std::nullopt;
+  return bytes;
+}
+
 std::string GetPropText(const TObject* obj, std::string_view name) {
   auto ref = Resolve(obj, name);
   if (!ref) return {};
@@ -448,6 +508,11 @@ std::string GetPropText(const TObject* obj, std::string_view name) {
     }
     case TTypeKind::Method:
       return {};
+    case TTypeKind::Bitmap: {
+      if (ref->Index >= 0) return {};
+      const TBitmap* b = p.GetBitmap(o);
+      return b && !b->Empty() ? BytesToHex(b->SaveToBytes()) : std::string();
+    }
   }
   return {};
 }
@@ -485,6 +550,20 @@ bool SetPropText(TObject* obj, std::string_view name, std::string_view text) {
     case TTypeKind::Class:
     case TTypeKind::Method:
       return false;
+    case TTypeKind::Bitmap: {
+      // Empty text is no picture; anything else must be whole BMP data.
+      auto bytes = HexToBytes(text);
+      if (!bytes) return false;
+      TBitmap picture;
+      if (!bytes->empty()) {
+        try {
+          picture.LoadFromBytes(*bytes);
+        } catch (const EInvalidGraphic&) {
+          return false;
+        }
+      }
+      return TrySetBitmapProp(obj, name, picture);
+    }
   }
   return false;
 }

@@ -27,6 +27,7 @@
 
 namespace pxq::vcl {
 
+class TBitmap;
 class TComponent;
 class TControl;
 
@@ -39,6 +40,7 @@ enum class TTypeKind : uint8_t {
   StringList,  // a TStrings object; by index its lines
   Class,       // an object: owned (Font) or a reference to a component (PopupMenu)
   Method,      // an event
+  Bitmap,      // a picture (TBitmap); as text the hexadecimal digits of its BMP data
 };
 
 // Value names of an enumeration type (values 0 .. n-1).
@@ -76,6 +78,8 @@ struct TPropInfo {
   std::function<bool(TObject&, TObject*)> SetObject;
   std::function<TMethod(const TObject&)> GetMethod;
   std::function<bool(TObject&, const TMethod&)> SetMethod;
+  std::function<const TBitmap*(const TObject&)> GetBitmap;
+  std::function<bool(TObject&, const TBitmap&)> SetBitmap;
 
   bool IsReadOnly() const;
   // The type's name: TypeName, or the declared class of a class property.
@@ -165,9 +169,20 @@ bool TrySetObjectProp(TObject* obj, std::string_view name, TObject* value);
 TMethod GetMethodPropByName(const TObject* obj, std::string_view name);
 void SetMethodPropByName(TObject* obj, std::string_view name, const TMethod& method);
 bool TrySetMethodProp(TObject* obj, std::string_view name, const TMethod& method);
+// Pictures: the bitmap a property holds (nullptr when none), and writing one (the property's
+// own rules apply: an empty picture may mean its default).
+const TBitmap* GetBitmapPropByName(const TObject* obj, std::string_view name);
+bool TrySetBitmapProp(TObject* obj, std::string_view name, const TBitmap& value);
+
+// Binary data as text: two hexadecimal digits a byte (upper case when written); blanks and
+// line breaks between digit pairs are ignored when read. nullopt for any other character or
+// an odd number of digits.
+std::string BytesToHex(std::string_view bytes);
+std::optional<std::string> HexToBytes(std::string_view hex);
 
 // Any property as text: integers in decimal, enumerations by value name, sets as
-// "[name,name]", floats, strings, string lists as their text, objects by component name.
+// "[name,name]", floats, strings, string lists as their text, objects by component name,
+// pictures as the hexadecimal digits of their BMP data.
 std::string GetPropText(const TObject* obj, std::string_view name);
 // Sets a property from text by its kind; for integers with named constants and for
 // enumerations a name is accepted (trimmed first). False and no change on a bad name or value.
@@ -279,6 +294,18 @@ class TClassBuilder {
   // it is a T.
   template <class T, class G, class S = std::nullptr_t>
   void Reference(std::string_view name, G get, S set = nullptr);
+  // A picture: the getter returns const TBitmap&, the setter takes one.
+  template <class G, class S = std::nullptr_t>
+  void Bitmap(std::string_view name, G get, S set = nullptr) {
+    TPropInfo& p = Add(name, TTypeKind::Bitmap, "TBitmap");
+    p.GetBitmap = [get](const TObject& o) -> const TBitmap* { return &std::invoke(get, Self(o)); };
+    if constexpr (!std::is_null_pointer_v<S>) {
+      p.SetBitmap = [set](TObject& o, const TBitmap& v) {
+        std::invoke(set, Self(o), v);
+        return true;
+      };
+    }
+  }
   // An event; the member is a TEvent<...> data member.
   template <class Ev>
   void Event(std::string_view name, Ev C::*member, std::string_view typeName = "TNotifyEvent") {

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/bitmap.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/headless_test.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::vcl {
 
-// A component with the kinds the standard controls do not cover: a float and a collection.
+// A component with the kinds the standard controls do not cover: a float, a collection and a
+// picture.
 class TGauge : public TComponent {
   PXQ_CLASS(TGauge)
  public:
@@ -33,9 +35,12 @@ class TGauge : public TComponent {
   double Ratio() const { return ratio_; }
   void SetRatio(double r) { ratio_ = r; }
   TBands* Bands() const { return bands_.get(); }
+  const TBitmap& Picture() const { return picture_; }
+  void SetPicture(const TBitmap& b) { picture_ = b; }
 
  private:
   double ratio_ = 0.5;
+  TBitmap picture_;
   std::unique_ptr<TBands> bands_ = std::make_unique<TBands>();
 };
 
@@ -43,6 +48,7 @@ PXQ_REGISTER_CLASS(TGauge, TComponent)
 void TGauge::DefineClass(TClassBuilder<TGauge>& c) {
   c.Float("Ratio", &TGauge::Ratio, &TGauge::SetRatio);
   c.Object<TBands>("Bands", &TGauge::Bands);
+  c.Bitmap("Picture", &TGauge::Picture, &TGauge::SetPicture);
 }
 PXQ_REGISTER_CLASS(TGauge::TBand, TCollectionItem)
 void TGauge::TBand::DefineClass(TClassBuilder<TBand>& c) {
@@ -99,6 +105,32 @@ TEST_F(Properties, EachKindIsReadAndWrittenByName) {
   EXPECT_EQ(GetOrdPropByName(edit, "Align"), alClient);
   EXPECT_EQ(GetOrdPropByName(edit, "Font.Style"), 3);
   EXPECT_DOUBLE_EQ(GetFloatPropByName(gauge, "Ratio"), 0.25);
+}
+
+TEST_F(Properties, PicturesAreReadAndWrittenByNameAndAsHexText) {
+  TBitmap picture(3, 2);
+  picture.SetPixel(1, 0, clRed);
+  picture.SetPixelFormat(TPixelFormat::pf24bit);
+  EXPECT_TRUE(TrySetBitmapProp(gauge, "picture", picture));
+  ASSERT_NE(GetBitmapPropByName(gauge, "Picture"), nullptr);
+  EXPECT_EQ(GetBitmapPropByName(gauge, "Picture")->Pixel(1, 0), clRed);
+
+  const std::string hex = GetPropText(gauge, "Picture");
+  EXPECT_EQ(hex, BytesToHex(picture.SaveToBytes()));
+  ASSERT_TRUE(SetPropText(gauge, "Picture", ""));
+  EXPECT_TRUE(gauge->Picture().Empty());
+  ASSERT_TRUE(SetPropText(gauge, "Picture", hex));
+  EXPECT_EQ(gauge->Picture().Pixel(1, 0), clRed);
+
+  // Odd digits, a stray character, and digits that are no BMP leave the picture as it is.
+  for (const char* bad : {"0A0", "0A0Z", "424D00"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(SetPropText(gauge, "Picture", bad));
+    EXPECT_EQ(gauge->Picture().Width(), 3);
+  }
+  EXPECT_EQ(GetBitmapPropByName(edit, "Text"), nullptr);
+  EXPECT_FALSE(TrySetBitmapProp(edit, "Text", picture));
+  EXPECT_EQ(HexToBytes("0a ff\r\n10"), std::string("\x0a\xff\x10", 3));
 }
 
 TEST_F(Properties, BadNamesAndValuesLeaveThePropertyUnchanged) {
