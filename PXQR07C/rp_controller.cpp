@@ -17,6 +17,10 @@ TDLLBaseController* NewRPCtrller() { return new TDLLRPCtrller(); }
 // An address inside this module.
 const char kModuleAnchor = 0;
 
+// The libraries kept beside this one are found by the framework libraries that load them.
+[[maybe_unused]] const bool kFolderAdded =
+    (os::AddLibraryFolder(os::ModuleFile(&kModuleAnchor).parent_path()), true);
+
 std::u16string Wide(const std::string& ansi) { return Variant(ansi).ToWide(); }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "platform/os/sysinfo.h"
@@ -41,6 +43,25 @@ DynamicLibrary::~DynamicLibrary() {
   if (handle_ && !leaked_) dlclose(handle_);
 }
 
+namespace {
+
+std::mutex libraryFoldersLock;
+
+std::vector<std::filesystem::path>& LibraryFolders() {
+  static std::vector<std::filesystem::path> folders;
+  return folders;
+}
+
+}  // namespace
+
+void AddLibraryFolder(const std::filesystem::path& folder) {
+  std::lock_guard<std::mutex> hold(libraryFoldersLock);
+  auto& folders = LibraryFolders();
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+    folders.push_back(folder);
+  }
+}
+
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(std::string_view name, std::string* error,
                                                      const void* caller) {
   std::string file = LibraryFileName(name);
@@ -50,6 +71,10 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(std::string_view name, std:
   } else {
     const void* where = caller ? caller : reinterpret_cast<const void*>(&ModuleFile);
     candidates.push_back(ModuleFile(where).parent_path() / file);
+    {
+      std::lock_guard<std::mutex> hold(libraryFoldersLock);
+      for (const auto& folder : LibraryFolders()) candidates.push_back(folder / file);
+    }
     candidates.push_back(ProgramFolder() / file);
     candidates.emplace_back(file);  // the system's search path
   }

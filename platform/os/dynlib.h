@@ -1,6 +1,7 @@
 // Dynamic libraries loaded by name. A library named "X.dll" (any letter case of the extension)
 // is the file "X.so" here; a name without extension gets ".so". A bare name is searched in the
-// folder of the loading module first, then the running program's folder, then the system's
+// folder of the loading module first, then the library folders of the process (the folders of
+// the report libraries loaded so far), then the running program's folder, then the system's
 // library path.
 #pragma once
 
@@ -36,6 +37,11 @@ class DynamicLibrary {
   std::filesystem::path path_;
   bool leaked_ = false;
 };
+
+// Adds a folder that bare library names are looked for in. A report library adds its own when it
+// is loaded: the companion libraries kept beside it (translator, download, web-service call) are
+// loaded by the shared framework libraries, whose own folder is elsewhere.
+void AddLibraryFolder(const std::filesystem::path& folder);
 
 // File of the module (program or shared library) that contains `address`.
 std::filesystem::path ModuleFile(const void* address);

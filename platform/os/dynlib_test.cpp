@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/sysinfo.h"
+#include "testing/testing.h"
 
 namespace pxq::os {
 namespace {
@@ -25,6 +26,18 @@ TEST(DynamicLibrary, LoadsFromTheSystemPathAndReportsFailures) {
   EXPECT_EQ(lib->Symbol("no_such_symbol"), nullptr);
   EXPECT_FALSE(DynamicLibrary::Load("NoSuchLibrary.dll", &error));
   EXPECT_NE(error.find("NoSuchLibrary.so"), std::string::npos);
+}
+
+TEST(DynamicLibrary, BareNamesAreFoundInTheAddedLibraryFolders) {
+  pxq::testing::TempDir dir;
+  auto system = DynamicLibrary::Load("libm.so.6");
+  ASSERT_TRUE(system);
+  std::filesystem::copy_file(ModuleFile(system->Symbol("cos")), dir / "Companion.so");
+  EXPECT_FALSE(DynamicLibrary::Load("Companion.dll"));
+  AddLibraryFolder(dir.path());
+  auto lib = DynamicLibrary::Load("Companion.dll");
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(lib->Path(), dir / "Companion.so");
 }
 
 TEST(SysInfo, Basics) {
