@@ -113,7 +113,12 @@ TEST_P(ServerTest, TheDialogsConnectionReachesTheServerAndSurvivesItsRestart) {
   Call(server, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})});
   const Variant packet = connection.FetchProvider("pvdConSave");
   ASSERT_EQ(packet.Array()[1].Array().Length(), 1);
-  EXPECT_EQ(packet.Array()[1].Array()[0].Array()[4], Variant(u"甲\r\n"));
+  EXPECT_EQ(packet.Array()[1].Array()[0].Array()[3], Variant(u"20240501"));
+  // The list leaves the memo texts out; they come by the row's key over the wire as well.
+  EXPECT_EQ(packet.Array()[0].Array().Length(), 4);
+  const Variant blobs =
+      connection.FetchBlobs("pvdConSave", A({Variant(u"远程"), Variant("U01"), Variant("PXQR07")}));
+  EXPECT_EQ(blobs.Array()[1].Array()[0], A({Variant(u"ed02.text;"), Variant(u"甲\r\n")}));
   // By-reference arguments come back as the server left them.
   Args args = {Variant(u"PXQR07")};
   EXPECT_EQ(Invoke(server, "ErrorDescript", args), Variant(u""));

@@ -335,6 +335,44 @@ TEST_F(LiveSchemes, StoreListRenameReopenDelete) {
   EXPECT_EQ(Stored("U01").size(), 2u);
 }
 
+// The list carries no memo texts: a scheme's lists are read from the server when it is opened,
+// so a scheme saved again by another window after this list was loaded opens with what is
+// stored now, and one deleted meanwhile is said so and leaves the list.
+TEST_F(LiveSchemes, OpeningReadsWhatIsStoredNow) {
+  Session s("936", "U03");
+  Fill(*s.form, "1");
+  s.Save("later");
+  ASSERT_EQ(s.Captions(), std::vector<std::string>{"later"});
+  std::string replaced;
+  {
+    Session other("936", "U03");
+    other.form->C<TSelectPanel>("sp01")->Items()->Clear();
+    Fill(*other.form, "2");
+    replaced = os::AnsiToUtf8(other.form->CaptureValues(other.form->StateControls));
+    other.form->SaveScheme(other.form->StateControls, "later", true);
+    other.Save("gone");
+  }
+  EXPECT_EQ(Stored("U03")[1][1], replaced);
+  s.form->C<TSelectPanel>("sp01")->Items()->Clear();
+  s.form->C<TEdit>("ed05")->SetText("");
+  s.Select("later");
+  s.form->btnOpen->Click();
+  EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), os::Ansi("采购2"));
+  EXPECT_EQ(os::AnsiToUtf8(s.form->CaptureValues(s.form->StateControls)), replaced);
+
+  s.form->LoadSchemeList();
+  ASSERT_EQ(s.Captions(), (std::vector<std::string>{"gone", "later"}));
+  appserver::OpenStore(store)->Execute(
+      "DELETE FROM CONSAVE WHERE CREATOR = 'U03' AND NCONDITION = 'gone'");
+  s.NewBoxes();
+  s.Select("gone");
+  s.form->btnOpen->Click();
+  const auto boxes = s.NewBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("200235"), std::string::npos) << boxes[0];
+  EXPECT_EQ(s.Captions(), std::vector<std::string>{"later"});
+}
+
 // A Chinese scheme name and value typed in a GB2312 and in a Big5 interface: the server stores
 // them in simplified Chinese, the list and the reopened dialog show them in the interface's
 // characters, and the server's reasons are shown in them too.
