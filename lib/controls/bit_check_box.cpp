@@ -51,7 +51,7 @@ void TBitCheckBox::DefineClass(TClassBuilder<TBitCheckBox>& c) {
   c.Bool("Checked", &TBitCheckBox::Checked, &TBitCheckBox::SetChecked);
   c.Bool("AllowGrayed", &TBitCheckBox::AllowGrayed, &TBitCheckBox::SetAllowGrayed);
   c.Enum("Alignment", &TBitCheckBox::Alignment, &TBitCheckBox::SetAlignment);
-  c.Bool("Ctl3D", &TBitCheckBox::Ctl3D, &TBitCheckBox::SetCtl3D);
+  c.Bool("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D);
   c.Bitmap("CheckedGlyph", &TBitCheckBox::CheckedGlyph, &TBitCheckBox::SetCheckedGlyph);
   c.Bitmap("GrayedGlyph", &TBitCheckBox::GrayedGlyph, &TBitCheckBox::SetGrayedGlyph);
   c.Bitmap("UncheckedGlyph", &TBitCheckBox::UncheckedGlyph, &TBitCheckBox::SetUncheckedGlyph);
@@ -88,11 +88,7 @@ void TBitCheckBox::SetAlignment(TLeftRight a) {
   Changed("Alignment");
 }
 
-void TBitCheckBox::SetCtl3D(bool v) {
-  if (v == ctl3D_) return;
-  ctl3D_ = v;
-  Changed("Ctl3D");
-}
+void TBitCheckBox::Ctl3DChanged() { Changed("Ctl3D"); }
 
 void TBitCheckBox::SetGlyph(TCheckBoxState s, const TBitmap& picture) {
   TBitmap& g = glyphs_[s];
@@ -175,7 +171,7 @@ TBitCheckBoxPaint TBitCheckBox::PaintLayout() const {
   if (Enabled()) {
     p.TextColor = Font()->Color();
   } else {
-    p.ShadowText = ctl3D_;
+    p.ShadowText = Ctl3D();
     p.TextColor = clGrayText;
   }
   if (Focused()) {

@@ -43,8 +43,6 @@ class TBitCheckBox : public TCustomControl {
   void SetAllowGrayed(bool v) { allowGrayed_ = v; }
   TLeftRight Alignment() const { return alignment_; }
   void SetAlignment(TLeftRight a);
-  bool Ctl3D() const { return ctl3D_; }
-  void SetCtl3D(bool v);
 
   // Pictures per state; an empty bitmap loads the built-in picture of that state. A picture
   // whose width is an exact multiple of its height sets the state's frame count (1..2).
@@ -82,6 +80,7 @@ class TBitCheckBox : public TCustomControl {
   void DefaultChar(char ch) override;
   void TextChanged() override;
   void EnabledChanged() override;
+  void Ctl3DChanged() override;
   void FontChanged() override;
   void DoEnter() override;
   void DoExit() override;
@@ -90,7 +89,6 @@ class TBitCheckBox : public TCustomControl {
   TCheckBoxState state_ = cbUnchecked;
   bool allowGrayed_ = false;
   TLeftRight alignment_ = lrRightJustify;
-  bool ctl3D_ = true;
   TBitmap glyphs_[3];
   int numGlyphs_[3] = {1, 1, 1};
 };

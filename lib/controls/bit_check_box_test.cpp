@@ -120,8 +120,11 @@ TEST_F(BitCheckBoxTest, PaintLayoutDisabledAndFocused) {
   EXPECT_EQ(p.Frame, 1);
   EXPECT_TRUE(p.ShadowText);
   EXPECT_EQ(p.TextColor, clGrayText);
-  box->SetCtl3D(false);
+  TControl* base = box;  // the answer does not depend on the pointer's type
+  base->SetCtl3D(false);
+  EXPECT_FALSE(box->Ctl3D());
   EXPECT_FALSE(box->PaintLayout().ShadowText);
+  EXPECT_EQ(GetPropText(box, "Ctl3D"), "False");
 
   box->SetEnabled(true);
   form->Show();

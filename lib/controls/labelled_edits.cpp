@@ -195,7 +195,6 @@ void TNtBtnDBEdit::Notification(TComponent* c, TOperation op) {
 
 PXQ_REGISTER_CLASS(TDBLabel, TLabel)
 void TDBLabel::DefineClass(TClassBuilder<TDBLabel>& c) {
-  c.Reference<TWinControl>("FocusControl", &TDBLabel::FocusControl, &TDBLabel::SetFocusControl);
   c.Bool("AutoAlign", &TDBLabel::AutoAlign, &TDBLabel::SetAutoAlign);
   c.Bool("AutoCaption", &TDBLabel::AutoCaption, &TDBLabel::SetAutoCaption);
   c.Enum("Pos", &TDBLabel::Pos, &TDBLabel::SetPos);
@@ -204,23 +203,17 @@ void TDBLabel::DefineClass(TClassBuilder<TDBLabel>& c) {
 
 TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption(os::SystemText("挂靠标签")); }
 
-TDBLabel::~TDBLabel() {
-  if (control_) control_->RemoveFreeNotification(this);
-}
-
 void TDBLabel::SetFocusControl(TWinControl* c) {
   if (c) {
     for (TDBLabel* l : Neighbours<TDBLabel>(this)) {
-      if (l->control_ != c) continue;
+      if (l->FocusControl() != c) continue;
       if (l != this) {
         MessageDlg(os::SystemText("不能同时有两个 DBLabel 指到同一个 Control."), mtError, {mbOK});
       }
       return;
     }
   }
-  if (control_) control_->RemoveFreeNotification(this);
-  control_ = c;
-  if (c) c->FreeNotification(this);
+  TLabel::SetFocusControl(c);
   Refresh();
 }
 
@@ -249,9 +242,9 @@ void TDBLabel::SetGap(uint8_t g) {
 void TDBLabel::Refresh() {
   // The caption step reads the display label of the control's data field; the dialogs'
   // controls are bound to no data set, so the caption stays as it is.
-  if (!autoAlign_ || !control_) return;
-  const int l = control_->Left(), t = control_->Top(), w = control_->Width(),
-            h = control_->Height();
+  const TWinControl* control = FocusControl();
+  if (!autoAlign_ || !control) return;
+  const int l = control->Left(), t = control->Top(), w = control->Width(), h = control->Height();
   const int lw = Width(), lh = Height();
   const int beside = std::max(0, lh == h ? t : t + h / 2 - lh / 2);
   switch (pos_) {
@@ -273,11 +266,6 @@ void TDBLabel::Refresh() {
 void TDBLabel::Loaded() {
   TLabel::Loaded();
   Refresh();
-}
-
-void TDBLabel::Notification(TComponent* c, TOperation op) {
-  TLabel::Notification(c, op);
-  if (op == opRemove && c == control_) control_ = nullptr;
 }
 
 // --- TNtSpinEdit ---------------------------------------------------------------------------

@@ -141,12 +141,11 @@ class TDBLabel : public TLabel {
   PXQ_CLASS(TDBLabel)
  public:
   explicit TDBLabel(TComponent* owner);
-  ~TDBLabel() override;
 
-  TWinControl* FocusControl() const { return control_; }
   // Attaches the label to `c` (refused, with a message when another label holds it, when a
-  // label beside it is already attached to `c`); no control detaches it.
-  void SetFocusControl(TWinControl* c);
+  // label beside it is already attached to `c`); no control detaches it. The control is the
+  // label's FocusControl, so its accelerator focuses it.
+  void SetFocusControl(TWinControl* c) override;
   bool AutoAlign() const { return autoAlign_; }
   void SetAutoAlign(bool v);
   bool AutoCaption() const { return autoCaption_; }
@@ -160,11 +159,7 @@ class TDBLabel : public TLabel {
   // Aligns once the description is read and the label has its size.
   void Loaded() override;
 
- protected:
-  void Notification(TComponent* c, TOperation op) override;
-
  private:
-  TWinControl* control_ = nullptr;
   bool autoAlign_ = true;
   bool autoCaption_ = true;
   TPos pos_ = psLeft;

@@ -130,6 +130,24 @@ TEST_F(LabelledEditTest, AttachedLabelAlignsAndStaysOnTheForm) {
   EXPECT_EQ(label->Left(), 300);
 }
 
+TEST_F(LabelledEditTest, AttachedLabelIsTheSameThroughItsBase) {
+  auto* ed = new TEdit(form);
+  ed->SetParent(form);
+  ed->SetBounds(100, 30, 80, 20);
+  form->Show();
+  auto* label = new TDBLabel(form);
+  label->SetParent(form);
+  label->SetCaption("&Date");
+  TLabel* base = label;
+  base->SetFocusControl(ed);
+  EXPECT_EQ(label->FocusControl(), ed);
+  EXPECT_EQ(GetObjectPropByName(label, "FocusControl"), ed);
+  EXPECT_EQ(label->Left(), 100 - label->Width() - 4) << "aligned beside it";
+  // Its accelerator focuses the control it is attached to.
+  EXPECT_TRUE(base->DialogChar('d'));
+  EXPECT_EQ(form->ActiveControl(), ed);
+}
+
 TEST_F(LabelledEditTest, SecondAttachedLabelIsRefused) {
   auto* ed = new TEdit(form);
   ed->SetParent(form);

@@ -109,7 +109,11 @@ class TControl : public TComponent {
   void SetParentColor(bool v);
   // Settings kept for descriptions and views: the 3-D look and the help topic.
   bool Ctl3D() const { return ctl3D_; }
-  void SetCtl3D(bool v) { ctl3D_ = v; }
+  void SetCtl3D(bool v) {
+    if (v == ctl3D_) return;
+    ctl3D_ = v;
+    Ctl3DChanged();
+  }
   bool ParentCtl3D() const { return parentCtl3D_; }
   void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
   int HelpContext() const { return helpContext_; }
@@ -146,6 +150,7 @@ class TControl : public TComponent {
   virtual void Resize();
   virtual void TextChanged() {}
   virtual void EnabledChanged() {}
+  virtual void Ctl3DChanged() {}
   virtual void VisibleChanged();
   virtual void FontChanged();
   // Tells observers of the model that a property changed.

@@ -23,7 +23,8 @@ class TLabel : public TGraphicControl {
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
   TWinControl* FocusControl() const { return focusControl_; }
-  void SetFocusControl(TWinControl* c);
+  // Virtual: a label that attaches itself to its control (TDBLabel) checks and aligns here.
+  virtual void SetFocusControl(TWinControl* c);
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a) { alignment_ = a; }
   TTextLayout Layout() const { return layout_; }
