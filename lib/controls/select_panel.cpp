@@ -26,8 +26,6 @@ std::string WordAt(const TStrings& words, int i) {
   return words.Strings(std::min(i, words.Count() - 1));
 }
 
-int Right(const TControl* c) { return c->Left() + c->Width(); }
-
 // A number text of the float range rewritten as whole part "." fraction digits.
 std::string FloatRangeText(std::string_view text) {
   const std::string t = os::Trim(text);
@@ -398,8 +396,8 @@ void TSelectPanel::SetUseVertical(bool v) {
 // --- layout ------------------------------------------------------------------------------
 
 void TSelectPanel::SizeModeBox() {
-  const TSize text = TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption());
-  chkUserChoice->SetBounds(chkUserChoice->Left(), chkUserChoice->Top(), text.cx + 24, text.cy + 2);
+  const TSize size = ModeBoxSize(TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption()));
+  chkUserChoice->SetBounds(chkUserChoice->Left(), chkUserChoice->Top(), size.cx, size.cy);
 }
 
 void TSelectPanel::Arrange() { Arrange(style_); }
@@ -407,110 +405,63 @@ void TSelectPanel::Arrange() { Arrange(style_); }
 void TSelectPanel::Arrange(TSelectStyle s) {
   if (arranging_) return;
   arranging_ = true;
-  SizeModeBox();
-  const int captionHeight = TextExtentOf(*Font(), Caption()).cy;
-  auto place = [](TPanel* front, TPanel* back, int l, int t, int w, int h) {
-    front->SetBounds(l, t, w, h);
-    front->BringToFront();
-    back->SetBounds(l, t, w, h);
+  // The labels' captions first: their widths are part of the metrics.
+  if (const auto words = RangeWordIndex(s, useVertical_)) {
+    lblBegin->SetCaption(WordAt(*beginWords_, *words));
+    lblFinal->SetCaption(WordAt(*finalWords_, *words));
+  }
+  auto size = [](const TControl* c) { return TSize{c->Width(), c->Height()}; };
+  TSelectPanelMetrics m;
+  m.Size = size(this);
+  m.CaptionHeight = TextExtentOf(*Font(), Caption()).cy;
+  m.Style = s;
+  m.UserChoice = userChoice_;
+  m.Vertical = useVertical_;
+  m.CanOpenWin = canOpenWin_;
+  m.ModeBoxText = TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption());
+  m.ModeBoxAt = {chkUserChoice->Left(), chkUserChoice->Top()};
+  m.LabelBegin = size(lblBegin);
+  m.LabelFinal = size(lblFinal);
+  m.EditBeginHeight = edBegin->Height();
+  m.EditFinalHeight = edFinal->Height();
+  m.ButtonBegin = size(btnBegin);
+  m.ButtonFinal = size(btnFinal);
+  m.ListLeft = ListBox->Left();
+  m.ButtonList = size(btnList);
+  m.ButtonDelete = size(btnDelete);
+  m.ButtonClear = size(btnClear);
+  const TSelectPanelLayout layout = LayOutSelectPanel(m);
+
+  auto place = [](TControl* c, const TRect& r) {
+    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   };
-  switch (s) {
-    case sp_Range:
-    case sp_Discrete: {
-      chkUserChoice->Hide();
-      const int top = captionHeight + 3;
-      const int width = Width() - 2 - 3, height = Height() - top - 3;
-      if (s == sp_Range) {
-        place(pnlRange, pnlList, 2, top, width, height);
-        if (useVertical_) {
-          ArrangeTwoRows();
-        } else {
-          ArrangeOneRow();
-        }
-      } else {
-        place(pnlList, pnlRange, 2, top, width, height);
-        ArrangeList();
-      }
-      break;
-    }
-    case sp_UserChoice: {
-      if (!Designing()) chkUserChoice->Show();
-      chkUserChoice->SetBounds(16, captionHeight + 1, chkUserChoice->Width(),
-                               chkUserChoice->Height());
-      const int checkText = TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption()).cy;
-      const int top = chkUserChoice->Top() + checkText + 2;
-      const int width = Width() - 2 - 2, height = Height() - top - 2;
-      if (userChoice_) {
-        place(pnlRange, pnlList, 2, top, width, height);
-      } else {
-        place(pnlList, pnlRange, 2, top, width, height);
-      }
-      ArrangeTwoRows();
-      ArrangeList();
-      break;
-    }
+  if (!layout.ModeBoxShown) {
+    chkUserChoice->Hide();
+  } else if (!Designing()) {
+    chkUserChoice->Show();
+  }
+  place(chkUserChoice, layout.ModeBox);
+  TPanel* front = layout.RangeInFront ? pnlRange : pnlList;
+  TPanel* back = layout.RangeInFront ? pnlList : pnlRange;
+  place(front, layout.Panels);
+  front->BringToFront();
+  place(back, layout.Panels);
+  if (layout.Range) {
+    const TSelectPanelRangeRows& r = *layout.Range;
+    place(lblBegin, r.LabelBegin);
+    place(edBegin, r.EditBegin);
+    if (r.ButtonBegin) place(btnBegin, *r.ButtonBegin);
+    place(lblFinal, r.LabelFinal);
+    place(edFinal, r.EditFinal);
+    if (r.ButtonFinal) place(btnFinal, *r.ButtonFinal);
+  }
+  if (layout.List) {
+    place(ListBox, layout.List->List);
+    place(btnList, layout.List->ButtonList);
+    place(btnDelete, layout.List->ButtonDelete);
+    place(btnClear, layout.List->ButtonClear);
   }
   arranging_ = false;
-}
-
-void TSelectPanel::ArrangeOneRow() {
-  const int w = pnlRange->Width(), h = pnlRange->Height();
-  lblBegin->SetCaption(WordAt(*beginWords_, 0));
-  const int t = (h - edBegin->Height()) / 2;
-  lblBegin->SetBounds(2, t, lblBegin->Width(), lblBegin->Height());
-  lblFinal->SetCaption(WordAt(*finalWords_, 0));
-  int e = 0;
-  if (canOpenWin_) {
-    e = (w - lblBegin->Left() - lblBegin->Width() - 2 - btnBegin->Width() - 2 - lblFinal->Width() -
-         2 - btnFinal->Width() - 2) /
-            2 -
-        1;
-  } else {
-    e = (w - lblBegin->Left() - lblBegin->Width() - 2 - lblFinal->Width() - 2) / 2 - 1;
-  }
-  edBegin->SetBounds(Right(lblBegin) + 1, t, e, edBegin->Height());
-  if (canOpenWin_) {
-    btnBegin->SetBounds(Right(edBegin) + 2, t, btnBegin->Width(), btnBegin->Height());
-    lblFinal->SetBounds(Right(btnBegin) + 2, t, lblFinal->Width(), lblFinal->Height());
-  } else {
-    lblFinal->SetBounds(Right(edBegin) + 4, t, lblFinal->Width(), lblFinal->Height());
-  }
-  edFinal->SetBounds(Right(lblFinal) + 2, t, e, edFinal->Height());
-  if (canOpenWin_) {
-    btnFinal->SetBounds(Right(edFinal) + 2, t, btnFinal->Width(), btnFinal->Height());
-  }
-}
-
-void TSelectPanel::ArrangeTwoRows() {
-  const int w = pnlRange->Width(), h = pnlRange->Height();
-  lblBegin->SetCaption(WordAt(*beginWords_, 1));
-  const int g = (h - edBegin->Height() - edFinal->Height()) / 3;
-  lblBegin->SetBounds(2, g, lblBegin->Width(), lblBegin->Height());
-  if (canOpenWin_) {
-    const int width = w - lblBegin->Left() - lblBegin->Width() - btnBegin->Width() - 4;
-    edBegin->SetBounds(Right(lblBegin) + 2, g, width, edBegin->Height());
-    btnBegin->SetBounds(Right(edBegin) + 1, g, btnBegin->Width(), btnBegin->Height());
-  } else {
-    const int width = w - lblBegin->Left() - lblBegin->Width() - 2;
-    edBegin->SetBounds(Right(lblBegin) + 2, g, width, edBegin->Height());
-  }
-  lblFinal->SetCaption(WordAt(*finalWords_, 1));
-  const int top = g + lblBegin->Top() + edBegin->Height();
-  lblFinal->SetBounds(lblBegin->Left(), top, lblFinal->Width(), lblFinal->Height());
-  edFinal->SetBounds(edBegin->Left(), top, edBegin->Width(), edFinal->Height());
-  if (canOpenWin_) {
-    btnFinal->SetBounds(btnBegin->Left(), top, btnFinal->Width(), btnFinal->Height());
-  }
-}
-
-void TSelectPanel::ArrangeList() {
-  ListBox->SetBounds(ListBox->Left(), 0, pnlList->Width() - ListBox->Left() - btnList->Width() - 3,
-                     pnlList->Height());
-  btnList->SetBounds(ListBox->Width() + 2, ListBox->Top(), btnList->Width(), btnList->Height());
-  btnDelete->SetBounds(btnList->Left(), btnList->Top() + btnList->Height(), btnDelete->Width(),
-                       btnDelete->Height());
-  btnClear->SetBounds(btnList->Left(), btnDelete->Top() + btnDelete->Height(), btnClear->Width(),
-                      btnClear->Height());
 }
 
 void TSelectPanel::Resize() {

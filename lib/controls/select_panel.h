@@ -12,6 +12,7 @@
 
 #include "lib/controls/bit_check_box.h"
 #include "lib/controls/kip_list_view.h"
+#include "lib/controls/select_panel_layout.h"
 #include "lib/controls/speed_buttons.h"
 #include "lib/util/dates.h"
 #include "platform/variant/variant.h"
@@ -21,7 +22,6 @@
 
 namespace pxq::vcl {
 
-PXQ_ENUM(TSelectStyle, uint8_t, sp_Range, sp_Discrete, sp_UserChoice);
 PXQ_ENUM(TValueType, uint8_t, vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask);
 // dt_YYMMDD and dt_YYYMMDD hold Minguo years: Gregorian year = year + 1911.
 PXQ_ENUM(TDateType, uint8_t, dt_NoneCare, dt_YYYYMMDD, dt_MMDDYYYY, dt_DDMMYYYY, dt_YYMMDD,
@@ -171,9 +171,6 @@ class TSelectPanel : public TGroupBox {
   void ApplyVisibility(TSelectStyle s);
   void ExchangeSize();
   void Arrange(TSelectStyle s);
-  void ArrangeOneRow();
-  void ArrangeTwoRows();
-  void ArrangeList();
   void SizeModeBox();
   void ModeBoxClick(TObject* sender);
   void LookupClick(TObject* sender);
