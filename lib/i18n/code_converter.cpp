@@ -16,20 +16,6 @@ namespace {
 
 constexpr char kFontName[] = "SimSun";
 
-vcl::TStrings* StringsProperty(vcl::TObject* object, std::string_view name) {
-  const vcl::TPropInfo* prop = vcl::GetPropInfo(object, name);
-  if (!prop || prop->Kind != vcl::TTypeKind::StringList || !prop->GetObject) return nullptr;
-  return dynamic_cast<vcl::TStrings*>(prop->GetObject(*object));
-}
-
-vcl::TObject* ObjectProperty(vcl::TObject* object, std::string_view name,
-                             std::string_view typeName) {
-  const vcl::TPropInfo* prop = vcl::GetPropInfo(object, name);
-  if (!prop || prop->Kind != vcl::TTypeKind::Class || !prop->GetObject) return nullptr;
-  if (!prop->ObjectClass || !prop->ObjectClass().InheritsFrom(typeName)) return nullptr;
-  return prop->GetObject(*object);
-}
-
 // The type name of an enumeration property, or empty.
 std::string EnumType(vcl::TObject* object, std::string_view name) {
   const vcl::TPropInfo* prop = vcl::GetPropInfo(object, name);
@@ -161,7 +147,7 @@ void TCodeConverter::ConvertStrProp(vcl::TObject* object, std::string_view name,
 
 void TCodeConverter::ConvertStrings(vcl::TComponent* component, std::string_view name,
                                     int code) const {
-  vcl::TStrings* list = StringsProperty(component, name);
+  vcl::TStrings* list = vcl::GetStringsPropByName(component, name);
   if (!list || list->Count() == 0) return;
   KeepItemIndex keep(component);
   list->SetText(Convert(code, list->Text()));
@@ -192,8 +178,8 @@ void TCodeConverter::ConvertForm(vcl::TCustomForm* form) const {
 // Fonts, texts, lists, styles and status panels that the component publishes.
 void TCodeConverter::ConvertComponent(vcl::TComponent* c) const {
   const int mode = uiConvertMode_;
-  ApplyFont(mode, dynamic_cast<vcl::TFont*>(ObjectProperty(c, "Font", "TFont")));
-  ApplyFont(mode, dynamic_cast<vcl::TFont*>(ObjectProperty(c, "TitleFont", "TFont")));
+  ApplyFont(mode, dynamic_cast<vcl::TFont*>(vcl::GetClassPropByName(c, "Font", "TFont")));
+  ApplyFont(mode, dynamic_cast<vcl::TFont*>(vcl::GetClassPropByName(c, "TitleFont", "TFont")));
   for (const char* name : {"Caption", "Hint", "ButtonHint"}) ConvertStrProp(c, name, mode);
   ConvertStrings(c, "Items", mode);
   ConvertStrings(c, "Lines", mode);
@@ -229,11 +215,11 @@ void TCodeConverter::ConvertByKind(vcl::TComponent* c) const {
     ConvertListView(list, d);
   } else if (c->InheritsFrom("TSelectPanel")) {
     // Its parts follow: the hints go to the editors and buttons, the words to the labels.
-    if (vcl::TStrings* hints = StringsProperty(c, "ChildHints")) {
+    if (vcl::TStrings* hints = vcl::GetStringsPropByName(c, "ChildHints")) {
       for (int i = 0; i < hints->Count(); ++i) hints->Put(i, Convert(d, hints->Strings(i)));
     }
     for (const char* name : {"BeginWords", "FinalWords"}) {
-      if (vcl::TStrings* words = StringsProperty(c, name)) {
+      if (vcl::TStrings* words = vcl::GetStringsPropByName(c, name)) {
         vcl::TStringList converted;
         for (int i = 0; i < words->Count(); ++i) converted.Add(Convert(d, words->Strings(i)));
         vcl::TrySetObjectProp(c, name, &converted);
@@ -244,7 +230,7 @@ void TCodeConverter::ConvertByKind(vcl::TComponent* c) const {
       ConvertListView(list, d);
     }
   } else if (c->InheritsFrom("TCustomTabSet") || c->InheritsFrom("TTabSet")) {
-    if (vcl::TStrings* tabs = StringsProperty(c, "Tabs"); tabs && tabs->Count() > 0) {
+    if (vcl::TStrings* tabs = vcl::GetStringsPropByName(c, "Tabs"); tabs && tabs->Count() > 0) {
       const int64_t selected = vcl::GetOrdPropByName(c, "TabIndex");
       tabs->SetText(Convert(d, tabs->Text()));
       vcl::SetOrdPropByName(c, "TabIndex", selected);
@@ -255,11 +241,12 @@ void TCodeConverter::ConvertByKind(vcl::TComponent* c) const {
     }
     if (vcl::GetOrdPropByName(c, "ItemIndex") < 0) vcl::SetOrdPropByName(c, "ItemIndex", 0);
   } else if (c->InheritsFrom("TCustomDBNavigator") || c->InheritsFrom("TDBNavigator")) {
-    if (vcl::TStrings* hints = StringsProperty(c, "Hints")) {
+    if (vcl::TStrings* hints = vcl::GetStringsPropByName(c, "Hints")) {
       for (int i = 0; i < hints->Count(); ++i) hints->Put(i, Convert(d, hints->Strings(i)));
     }
   } else if (c->InheritsFrom("TCustomTreeView") || c->InheritsFrom("TTreeView")) {
-    auto* nodes = dynamic_cast<vcl::TPersistent*>(ObjectProperty(c, "Items", "TPersistent"));
+    auto* nodes =
+        dynamic_cast<vcl::TPersistent*>(vcl::GetClassPropByName(c, "Items", "TPersistent"));
     for (int i = 0; nodes; ++i) {
       vcl::TPersistent* node = nodes->IndexedItem(i);
       if (!node) break;

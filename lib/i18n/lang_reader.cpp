@@ -41,16 +41,6 @@ Indexed SplitIndex(std::string_view segment) {
   return out;
 }
 
-// The object held by a published object property (string lists included), or nullptr.
-vcl::TObject* ObjectProperty(vcl::TObject* obj, std::string_view name) {
-  const vcl::TPropInfo* prop = vcl::GetPropInfo(obj, name);
-  if (!prop || !prop->GetObject) return nullptr;
-  if (prop->Kind != vcl::TTypeKind::Class && prop->Kind != vcl::TTypeKind::StringList) {
-    return nullptr;
-  }
-  return prop->GetObject(*obj);
-}
-
 // Item n of an indexed object (collection item, list-view column or row, tree node), or nullptr.
 vcl::TObject* IndexedItem(vcl::TObject* obj, int n) {
   auto* persistent = dynamic_cast<vcl::TPersistent*>(obj);
@@ -80,7 +70,7 @@ void Apply(vcl::TComponent* component, std::string_view path, std::string_view v
       }
       const Indexed step = SplitIndex(segment);
       if (!step.hasIndexPart) {
-        obj = ObjectProperty(obj, segment);
+        obj = vcl::GetObjectPropByName(obj, segment);
         if (!obj) return;
         continue;
       }
@@ -94,7 +84,7 @@ void Apply(vcl::TComponent* component, std::string_view path, std::string_view v
       // An index beyond the count leaves the path where it is.
       if (obj->InheritsFrom("TListItem")) continue;
       vcl::TObject* holder =
-          dynamic_cast<vcl::TCollection*>(obj) ? obj : ObjectProperty(obj, step.name);
+          dynamic_cast<vcl::TCollection*>(obj) ? obj : vcl::GetObjectPropByName(obj, step.name);
       if (!holder) return;
       if (vcl::TObject* item = IndexedItem(holder, step.index)) obj = item;
     }
@@ -102,7 +92,7 @@ void Apply(vcl::TComponent* component, std::string_view path, std::string_view v
   if (last.empty()) return;
   const Indexed target = SplitIndex(last);
   if (obj == component && target.index >= 0) {
-    obj = ObjectProperty(component, target.name);
+    obj = vcl::GetObjectPropByName(component, target.name);
     if (!obj) return;
   }
   if (auto* list = dynamic_cast<vcl::TStrings*>(obj)) {

@@ -394,6 +394,19 @@ TObject* GetObjectPropByName(const TObject* obj, std::string_view name) {
   return ref->Prop->GetObject(*ref->Object);
 }
 
+TStrings* GetStringsPropByName(const TObject* obj, std::string_view name) {
+  auto ref = Resolve(obj, name);
+  return ref && ref->Index < 0 ? StringsOf(*ref) : nullptr;
+}
+
+TObject* GetClassPropByName(const TObject* obj, std::string_view name, std::string_view className) {
+  auto ref = Resolve(obj, name);
+  if (!ref || ref->Index >= 0 || ref->Prop->Kind != TTypeKind::Class || !ref->Prop->GetObject)
+    return nullptr;
+  if (!ref->Prop->ObjectClass || !ref->Prop->ObjectClass().InheritsFrom(className)) return nullptr;
+  return ref->Prop->GetObject(*ref->Object);
+}
+
 bool TrySetObjectProp(TObject* obj, std::string_view name, TObject* value) {
   auto ref = ResolvePropPath(obj, name);
   if (!ref || ref->Index >= 0 || !ref->Prop->SetObject) return false;

@@ -30,6 +30,7 @@ namespace pxq::vcl {
 class TBitmap;
 class TComponent;
 class TControl;
+class TStrings;
 
 enum class TTypeKind : uint8_t {
   Integer,
@@ -165,6 +166,10 @@ bool TrySetOrdProp(TObject* obj, std::string_view name, int64_t value);
 double GetFloatPropByName(const TObject* obj, std::string_view name);
 bool TrySetFloatProp(TObject* obj, std::string_view name, double value);
 TObject* GetObjectPropByName(const TObject* obj, std::string_view name);
+// Typed look-ups: the list a string-list property holds; the object a class property holds when
+// the property's class is `className` or descends from it. nullptr for other kinds of property.
+TStrings* GetStringsPropByName(const TObject* obj, std::string_view name);
+TObject* GetClassPropByName(const TObject* obj, std::string_view name, std::string_view className);
 bool TrySetObjectProp(TObject* obj, std::string_view name, TObject* value);
 TMethod GetMethodPropByName(const TObject* obj, std::string_view name);
 void SetMethodPropByName(TObject* obj, std::string_view name, const TMethod& method);

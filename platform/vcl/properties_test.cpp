@@ -240,5 +240,29 @@ TEST_F(Properties, SimulateClickPressesAndReleasesTheLeftButton) {
   EXPECT_EQ(log, (std::vector<std::string>{"down 10,12", "up 10,12", "click"}));
 }
 
+TEST(TypedLookups, AnswerOnlyForTheirKind) {
+  TComboBox combo(nullptr);
+  struct Case {
+    const char* name;
+    const char* className;
+    bool strings, object;
+  } cases[] = {
+      {"Items", "TPersistent", true, false},  // a string list is not a class property
+      {"Font", "TFont", false, true},
+      {"Font", "TPersistent", false, true},  // a base class of the property's class
+      {"Font", "TStrings", false, false},
+      {"Text", "TObject", false, false},
+      {"Items[0]", "TObject", false, false},  // one line, not the list
+      {"Missing", "TObject", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetStringsPropByName(&combo, c.name) != nullptr, c.strings) << c.name;
+    EXPECT_EQ(GetClassPropByName(&combo, c.name, c.className) != nullptr, c.object)
+        << c.name << " " << c.className;
+  }
+  EXPECT_EQ(GetStringsPropByName(&combo, "Items"), combo.Items());
+  EXPECT_EQ(GetClassPropByName(&combo, "Font", "TFont"), combo.Font());
+}
+
 }  // namespace
 }  // namespace pxq::vcl
