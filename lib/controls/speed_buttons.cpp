@@ -52,10 +52,6 @@ void TF2Button::DefineClass(TClassBuilder<TF2Button>& c) {
 
 TF2Button::TF2Button(TComponent* owner) : TGSpeedButton(owner) { SetGlyphIndex(8); }
 
-TF2Button::~TF2Button() {
-  if (f2Control_) f2Control_->RemoveFreeNotification(this);
-}
-
 void TF2Button::SetF2Control(TWinControl* c) {
   if (c) {
     for (TF2Button* b : Neighbours<TF2Button>(this)) {
@@ -66,12 +62,8 @@ void TF2Button::SetF2Control(TWinControl* c) {
       return;
     }
   }
-  if (f2Control_) f2Control_->RemoveFreeNotification(this);
   f2Control_ = c;
-  if (c) {
-    c->FreeNotification(this);
-    Realign();
-  }
+  if (c) Realign();
 }
 
 void TF2Button::SetAutoAlign(bool v) {
@@ -97,11 +89,6 @@ void TF2Button::Click() {
   if (!c || !c->Enabled()) return;
   if (c->CanFocus()) c->SetFocus();
   if (c->Focused()) SendOpenLookup(c);
-}
-
-void TF2Button::Notification(TComponent* c, TOperation op) {
-  TGSpeedButton::Notification(c, op);
-  if (op == opRemove && c == f2Control_) f2Control_ = nullptr;
 }
 
 }  // namespace pxq::vcl

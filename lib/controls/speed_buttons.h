@@ -30,7 +30,6 @@ class TF2Button : public TGSpeedButton {
   PXQ_CLASS(TF2Button)
  public:
   explicit TF2Button(TComponent* owner);
-  ~TF2Button() override;
 
   TWinControl* F2Control() const { return f2Control_; }
   // Binds the button to `c`; refused (with a message when another button holds it) when a
@@ -45,11 +44,8 @@ class TF2Button : public TGSpeedButton {
   // The button's own click, then the lookup request for F2Control.
   void Click() override;
 
- protected:
-  void Notification(TComponent* c, TOperation op) override;
-
  private:
-  TWinControl* f2Control_ = nullptr;
+  TComponentRef<TWinControl> f2Control_;
   bool autoAlign_ = true;
   uint8_t gap_ = 2;
 };

@@ -30,6 +30,27 @@ TComponent::TComponent(TComponent* owner) {
 TComponent::~TComponent() {
   // A component not freed through delete (one made on the stack) still cleans up.
   if (!cleanedUp_) TComponent::BeforeDestruction();
+  ClearRefs();
+}
+
+void TComponent::ClearRefs() {
+  for (TComponentRefBase* r : refs_) {
+    r->target_ = nullptr;
+    r->typed_ = nullptr;
+  }
+  refs_.clear();
+}
+
+void TComponentRefBase::Reset(TComponent* c, void* typed) {
+  if (c && c->cleanedUp_) {
+    c = nullptr;
+    typed = nullptr;
+  }
+  if (c == target_) return;
+  if (target_) std::erase(target_->refs_, this);
+  target_ = c;
+  typed_ = c ? typed : nullptr;
+  if (c) c->refs_.push_back(this);
 }
 
 void TComponent::BeforeDestruction() {
@@ -43,6 +64,7 @@ void TComponent::BeforeDestruction() {
     std::erase(c->freeNotifies_, this);
     c->Notification(this, opRemove);
   }
+  ClearRefs();
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
 }

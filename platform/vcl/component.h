@@ -22,6 +22,8 @@ using TComponentState = TSet<TComponentStateFlag>;
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
+class TComponentRefBase;
+
 class TComponent : public TPersistent {
   PXQ_CLASS(TComponent)
  public:
@@ -76,17 +78,57 @@ class TComponent : public TPersistent {
   void InsertChild(TComponent* c);
   void RemoveChild(TComponent* c);
   void ValidateName(const std::string& name) const;
+  void ClearRefs();
+  friend class TComponentRefBase;
 
   std::string name_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;
+  std::vector<TComponentRefBase*> refs_;  // references that clear themselves
   TComponentState state_;
   int tag_ = 0;
   bool cleanedUp_ = false;
 };
 
 bool IsValidIdent(std::string_view name);
+
+// A reference to a component that becomes null when the component is freed: in place of
+// "RemoveFreeNotification, store, FreeNotification, clear in Notification" by hand. It clears
+// itself once the component's free notifications have been sent (so Notification overrides
+// still see it), unregisters when reassigned or destroyed, and is neither copied nor moved.
+class TComponentRefBase {
+ public:
+  TComponentRefBase(const TComponentRefBase&) = delete;
+  TComponentRefBase& operator=(const TComponentRefBase&) = delete;
+
+ protected:
+  TComponentRefBase() = default;
+  ~TComponentRefBase() { Reset(nullptr, nullptr); }
+  // `typed` is `c` as the reference's own type, kept so that reading needs no complete type.
+  // A component already being freed is not taken (the reference becomes null).
+  void Reset(TComponent* c, void* typed);
+  void* Typed() const { return typed_; }
+
+ private:
+  friend class TComponent;
+  TComponent* target_ = nullptr;
+  void* typed_ = nullptr;
+};
+
+template <class T>
+class TComponentRef : public TComponentRefBase {
+ public:
+  TComponentRef() = default;
+  explicit TComponentRef(T* c) { Reset(c, c); }
+  TComponentRef& operator=(T* c) {
+    Reset(c, c);
+    return *this;
+  }
+  T* Get() const { return static_cast<T*>(Typed()); }
+  operator T*() const { return Get(); }
+  T* operator->() const { return Get(); }
+};
 
 // A typed view of the owned components: `FindComponent<TEdit>(form, "edName")`.
 template <class T>

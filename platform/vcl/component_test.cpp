@@ -139,6 +139,42 @@ TEST(Component, FreeingAParentFreesItsControlsWhoeverOwnsThem) {
   delete form;
 }
 
+TEST(ComponentRef, ClearsItselfAndUnregistersWhenReassigned) {
+  auto* a = new TComponent(nullptr);
+  auto* b = new TComponent(nullptr);
+  TComponentRef<TComponent> first(a);
+  TComponentRef<TComponent> second(a);
+  first = b;  // no longer follows a
+  EXPECT_EQ(first.Get(), b);
+  delete a;
+  EXPECT_EQ(second.Get(), nullptr);
+  EXPECT_EQ(first.Get(), b);
+  second = b;
+  {
+    TComponentRef<TComponent> gone(b);  // a reference freed before its component
+  }
+  delete b;
+  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_EQ(second.Get(), nullptr);
+}
+
+TEST(ComponentRef, ControlReferencesClearAndTheirHolderMayGoFirst) {
+  testing::HeadlessApp app;
+  auto* formA = new TForm(nullptr);
+  auto* formB = new TForm(nullptr);
+  auto* edit = new TEdit(formB);
+  auto* menu = new TPopupMenu(formB);
+  auto* label = new TLabel(formA);
+  label->SetFocusControl(edit);
+  label->SetPopupMenu(menu);
+  delete menu;
+  EXPECT_EQ(label->PopupMenu(), nullptr);
+  EXPECT_EQ(label->FocusControl(), edit);
+  delete formA;  // the holder first: the edit keeps nothing that points at it
+  delete edit;
+  delete formB;
+}
+
 TEST(Component, ClassNamesAndTheClassChain) {
   TEdit edit(nullptr);
   EXPECT_EQ(edit.ClassName(), "TEdit");

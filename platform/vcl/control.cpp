@@ -221,14 +221,7 @@ void TControl::SetParentColor(bool v) {
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
   if (menu == popupMenu_) return;
-  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   popupMenu_ = menu;
-  if (menu) menu->FreeNotification(this);
-}
-
-void TControl::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op == opRemove && c == popupMenu_) popupMenu_ = nullptr;
 }
 
 LRESULT TControl::Perform(uint32_t msg, WPARAM wParam, LPARAM lParam) {

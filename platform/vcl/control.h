@@ -143,7 +143,6 @@ class TControl : public TComponent {
   TNotifyEvent OnResize;
 
  protected:
-  void Notification(TComponent* c, TOperation op) override;
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -184,7 +183,7 @@ class TControl : public TComponent {
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
   int helpContext_ = 0;
-  TPopupMenu* popupMenu_ = nullptr;
+  TComponentRef<TPopupMenu> popupMenu_;
   bool mouseCaptured_ = false;
 };
 

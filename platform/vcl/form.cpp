@@ -369,16 +369,13 @@ bool TCustomForm::DialogChar(char ch) { return Enabled() && OfferDialogChar(this
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
   if (menu == menu_) return;
-  if (menu_) menu_->RemoveFreeNotification(this);
   menu_ = menu;
-  if (menu) menu->FreeNotification(this);
   Changed("Menu");
 }
 
 void TCustomForm::Notification(TComponent* c, TOperation op) {
   TWinControl::Notification(c, op);
   if (op == opRemove && c) {
-    if (c == menu_) menu_ = nullptr;
     if (c == activeControl_) activeControl_ = nullptr;
     if (c == focused_) focused_ = nullptr;
   }

@@ -157,7 +157,7 @@ class TCustomForm : public TWinControl {
   int pixelsPerInch_ = 96;
   int textHeight_ = 13;
   bool oldCreateOrder_ = false;
-  TMainMenu* menu_ = nullptr;
+  TComponentRef<TMainMenu> menu_;
 };
 
 class TForm : public TCustomForm {

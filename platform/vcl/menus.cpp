@@ -147,16 +147,7 @@ TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this))
 
 TMenu::~TMenu() = default;
 
-void TMenu::SetImages(TComponent* images) {
-  if (images_) images_->RemoveFreeNotification(this);
-  images_ = images;
-  if (images) images->FreeNotification(this);
-}
-
-void TMenu::Notification(TComponent* c, TOperation op) {
-  TComponent::Notification(c, op);
-  if (op == opRemove && c == images_) images_ = nullptr;
-}
+void TMenu::SetImages(TComponent* images) { images_ = images; }
 
 namespace {
 std::string WithoutAccel(std::string_view s) {

@@ -95,13 +95,10 @@ class TMenu : public TComponent {
   // The item with that caption at any depth (accelerator marks ignored), or nullptr.
   TMenuItem* FindItem(std::string_view caption) const;
 
- protected:
-  void Notification(TComponent* c, TOperation op) override;
-
  private:
   TMenuItem* items_;
   bool ownerDraw_ = false;
-  TComponent* images_ = nullptr;
+  TComponentRef<TComponent> images_;
 };
 
 class TPopupMenu : public TMenu {

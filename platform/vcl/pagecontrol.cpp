@@ -232,16 +232,7 @@ void TPageControl::SelectNextPage(bool goForward, bool checkTabVisible) {
   if (next && next != activePage_) ChangeActivePageByUser(next);
 }
 
-void TPageControl::SetImages(TComponent* images) {
-  if (images_) images_->RemoveFreeNotification(this);
-  images_ = images;
-  if (images) images->FreeNotification(this);
-}
-
-void TPageControl::Notification(TComponent* c, TOperation op) {
-  TWinControl::Notification(c, op);
-  if (op == opRemove && c == images_) images_ = nullptr;
-}
+void TPageControl::SetImages(TComponent* images) { images_ = images; }
 
 void TPageControl::AlignControls(TRect& rect) {
   // Pages fill the client area below the tabs.

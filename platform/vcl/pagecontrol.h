@@ -95,7 +95,6 @@ class TPageControl : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
-  void Notification(TComponent* c, TOperation op) override;
   void AlignControls(TRect& rect) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
   int DialogCode() const override { return DLGC_WANTARROWS; }
@@ -112,7 +111,7 @@ class TPageControl : public TWinControl {
   TTabPosition tabPosition_ = tpTop;
   TTabStyle style_ = tsTabs;
   bool hotTrack_ = false;
-  TComponent* images_ = nullptr;
+  TComponentRef<TComponent> images_;
 };
 
 }  // namespace pxq::vcl

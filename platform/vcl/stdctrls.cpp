@@ -48,17 +48,7 @@ void TLabel::AdjustBounds() {
   SetBounds(Left(), Top(), size.cx, size.cy);
 }
 
-void TLabel::SetFocusControl(TWinControl* c) {
-  if (c == focusControl_) return;
-  if (focusControl_) focusControl_->RemoveFreeNotification(this);
-  focusControl_ = c;
-  if (c) c->FreeNotification(this);
-}
-
-void TLabel::Notification(TComponent* c, TOperation op) {
-  TGraphicControl::Notification(c, op);
-  if (op == opRemove && c == focusControl_) focusControl_ = nullptr;
-}
+void TLabel::SetFocusControl(TWinControl* c) { focusControl_ = c; }
 
 void TLabel::TextChanged() { AdjustBounds(); }
 

@@ -41,14 +41,13 @@ class TLabel : public TGraphicControl {
   bool DialogChar(char ch) override;
 
  protected:
-  void Notification(TComponent* c, TOperation op) override;
   void TextChanged() override;
   void FontChanged() override;
   void Loaded() override;
 
  private:
   bool autoSize_ = true;
-  TWinControl* focusControl_ = nullptr;
+  TComponentRef<TWinControl> focusControl_;
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
   bool transparent_ = false;

@@ -73,14 +73,7 @@ void TToolButton::SetDown(bool v) {
 
 void TToolButton::SetDropdownMenu(TPopupMenu* menu) {
   if (menu == dropdownMenu_) return;
-  if (dropdownMenu_) dropdownMenu_->RemoveFreeNotification(this);
   dropdownMenu_ = menu;
-  if (menu) menu->FreeNotification(this);
-}
-
-void TToolButton::Notification(TComponent* c, TOperation op) {
-  TGraphicControl::Notification(c, op);
-  if (op == opRemove && c == dropdownMenu_) dropdownMenu_ = nullptr;
 }
 
 void TToolButton::Click() {
@@ -156,16 +149,7 @@ void TToolBar::SetButtonHeight(int h) {
   ArrangeButtons();
 }
 
-void TToolBar::SetImages(TComponent* images) {
-  if (images_) images_->RemoveFreeNotification(this);
-  images_ = images;
-  if (images) images->FreeNotification(this);
-}
-
-void TToolBar::Notification(TComponent* c, TOperation op) {
-  TCustomControl::Notification(c, op);
-  if (op == opRemove && c == images_) images_ = nullptr;
-}
+void TToolBar::SetImages(TComponent* images) { images_ = images; }
 
 void TToolBar::ArrangeButtons() {
   if (arranging_ || Loading()) return;

@@ -47,16 +47,13 @@ class TToolButton : public TGraphicControl {
   // A button added to a tool bar goes after its last button.
   void SetParent(TWinControl* parent) override;
 
- protected:
-  void Notification(TComponent* c, TOperation op) override;
-
  private:
   int imageIndex_ = -1;
   TToolButtonStyle style_ = tbsButton;
   bool down_ = false;
   bool grouped_ = false;
   bool allowAllUp_ = false;
-  TPopupMenu* dropdownMenu_ = nullptr;
+  TComponentRef<TPopupMenu> dropdownMenu_;
   bool wrap_ = false;
   bool indeterminate_ = false;
 };
@@ -88,7 +85,6 @@ class TToolBar : public TCustomControl {
   void Loaded() override;
 
  protected:
-  void Notification(TComponent* c, TOperation op) override;
   void AlignControls(TRect& rect) override;
 
  private:
@@ -99,7 +95,7 @@ class TToolBar : public TCustomControl {
   bool showCaptions_ = false;
   bool list_ = false;
   bool wrapable_ = true;
-  TComponent* images_ = nullptr;
+  TComponentRef<TComponent> images_;
   bool arranging_ = false;
 };
 
