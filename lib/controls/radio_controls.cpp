@@ -10,16 +10,12 @@ namespace pxq::vcl {
 
 PXQ_REGISTER_CLASS(TNtRadioButton, TRadioButton)
 void TNtRadioButton::DefineClass(TClassBuilder<TNtRadioButton>& c) {
-  c.Bool("Ctl3D", &TNtRadioButton::Ctl3D, &TNtRadioButton::SetCtl3D);
+  c.Bool("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D);
 }
 
 TNtRadioButton::TNtRadioButton(TComponent* owner) : TRadioButton(owner) {}
 
-void TNtRadioButton::SetCtl3D(bool v) {
-  if (v == ctl3D_) return;
-  ctl3D_ = v;
-  Changed("Ctl3D");
-}
+void TNtRadioButton::Ctl3DChanged() { Changed("Ctl3D"); }
 
 void TNtRadioButton::SetCheckedQuietly(bool v) {
   const bool was = clicksDisabled_;

@@ -28,8 +28,6 @@ class TNtRadioButton : public TRadioButton {
  public:
   explicit TNtRadioButton(TComponent* owner);
 
-  bool Ctl3D() const { return ctl3D_; }
-  void SetCtl3D(bool v);
   // Checks without raising OnClick (the group sets its buttons this way).
   void SetCheckedQuietly(bool v);
   // A click checks the button; clicking a checked button changes nothing and raises nothing.
@@ -39,8 +37,8 @@ class TNtRadioButton : public TRadioButton {
   static int CaptionOffset(int pointSize);
   TRadioCaptionPaint CaptionPaint() const;
 
- private:
-  bool ctl3D_ = true;
+ protected:
+  void Ctl3DChanged() override;
 };
 
 class TNtRadioGroup;

@@ -62,6 +62,10 @@ TEST_F(RadioTest, CaptionPaintArea) {
   const TRadioCaptionPaint p = b->CaptionPaint();
   EXPECT_EQ(p.TextLeft, 19);
   EXPECT_EQ(p.Fill, Rect(15, -4, 117, 21));
+  TControl* base = b;  // one Ctl3D, whatever the pointer's type
+  base->SetCtl3D(false);
+  EXPECT_FALSE(b->Ctl3D());
+  EXPECT_EQ(GetPropText(b, "Ctl3D"), "False");
 }
 
 TEST_F(RadioTest, GroupArrangesItemsInColumns) {
