@@ -17,7 +17,6 @@ TEditLabel::TEditLabel(TWinControl* edit) : edit_(edit) {
   label_ = new TLabel(edit);
   label_->SetName("EditLabel");
   label_->SetFocusControl(edit);
-  label_->FreeNotification(edit);
 }
 
 void TEditLabel::SetCaption(const std::string& caption) {
@@ -71,10 +70,6 @@ void TEditLabel::VisibleChanged() {
   if (label_) label_->SetVisible(edit_->Visible());
 }
 
-void TEditLabel::Forget(TComponent* c) {
-  if (c == label_) label_ = nullptr;
-}
-
 // The edits forward bounds, parent, Enabled and Visible to their label.
 #define PXQ_LABELLED_EDIT_HOOKS(Cls, Base)                        \
   void Cls::SetBounds(int left, int top, int width, int height) { \
@@ -92,10 +87,6 @@ void TEditLabel::Forget(TComponent* c) {
   void Cls::EnabledChanged() {                                    \
     Base::EnabledChanged();                                       \
     label_.EnabledChanged();                                      \
-  }                                                               \
-  void Cls::Notification(TComponent* c, TOperation op) {          \
-    Base::Notification(c, op);                                    \
-    if (op == opRemove) label_.Forget(c);                         \
   }
 
 template <class C>
@@ -133,7 +124,6 @@ TNtBtnDBEdit::TNtBtnDBEdit(TComponent* owner) : TNtDBEdit(owner) {
   button_->SetName("F2Button");
   button_->SetFlat(true);
   button_->SetGlyphIndex(8);
-  button_->FreeNotification(this);
   button_->OnClick = [this](TObject*) { ButtonClick(); };
   PlaceButton();
 }
@@ -184,11 +174,6 @@ void TNtBtnDBEdit::SetVisible(bool visible) {
 void TNtBtnDBEdit::EnabledChanged() {
   TNtDBEdit::EnabledChanged();
   if (button_) button_->SetEnabled(Enabled());
-}
-
-void TNtBtnDBEdit::Notification(TComponent* c, TOperation op) {
-  TNtDBEdit::Notification(c, op);
-  if (op == opRemove && c == button_) button_ = nullptr;
 }
 
 // --- TDBLabel ------------------------------------------------------------------------------

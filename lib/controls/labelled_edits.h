@@ -39,12 +39,10 @@ class TEditLabel {
   void ParentChanged();
   void EnabledChanged();
   void VisibleChanged();
-  // The edit was told that `c` goes away.
-  void Forget(TComponent* c);
 
  private:
   TWinControl* edit_;
-  TLabel* label_ = nullptr;
+  TComponentRef<TLabel> label_;
   TLabelPosition position_ = lpLeft;
   int spacing_ = 4;
 };
@@ -68,7 +66,6 @@ class TNtEdit : public TEdit {
 
  protected:
   void EnabledChanged() override;
-  void Notification(TComponent* c, TOperation op) override;
 
  private:
   TEditLabel label_;
@@ -97,7 +94,6 @@ class TNtDBEdit : public TCustomEdit {
 
  protected:
   void EnabledChanged() override;
-  void Notification(TComponent* c, TOperation op) override;
 
  private:
   TEditLabel label_;
@@ -127,11 +123,10 @@ class TNtBtnDBEdit : public TNtDBEdit {
 
  protected:
   void EnabledChanged() override;
-  void Notification(TComponent* c, TOperation op) override;
 
  private:
   void PlaceButton();
-  TGSpeedButton* button_ = nullptr;
+  TComponentRef<TGSpeedButton> button_;
   int buttonSpacing_ = 2;
 };
 

@@ -96,6 +96,9 @@ TEST_F(LabelledEditTest, ButtonEditLooksUpOrRaisesOnDialog) {
   EXPECT_EQ(form->Lookups.size(), 1u) << "OnDialog replaces the lookup request";
   ed->SetEnabled(false);
   EXPECT_FALSE(b->Enabled());
+  delete b;
+  EXPECT_EQ(ed->Button(), nullptr);
+  ed->SetBounds(0, 0, 50, 20);  // nothing left to place
 }
 
 TEST_F(LabelledEditTest, AttachedLabelAlignsAndStaysOnTheForm) {
