@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "lib/dialog/base_gene.h"
+#include "lib/dialog/schemes.h"
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
 
@@ -230,6 +231,46 @@ TEST_F(Schemes, MalformedPacketsLeaveTheListEmpty) {
   ASSERT_TRUE(form->LoadSchemeList());
   ASSERT_EQ(Captions(*form), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(form->lstCondition->Items()->Item(0)->SubItems()->Strings(0), "");
+}
+
+// A list without memo texts fetches a scheme's lists by its key; a malformed fetched packet
+// raises, and one without a row answers nothing.
+TEST(SchemeListBlobs, FetchedByKeyWhenTheListHasNone) {
+  auto field = [](const char* name) {
+    return Variant(VarArray::Of({Variant(name), Variant("string"), Variant(0)}));
+  };
+  auto packet = [](Variant fields, Variant rows) { return Variant(VarArray::Of({fields, rows})); };
+  auto row = [](std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); };
+  TSchemeList list;
+  list.Load(packet(row({field("NCONDITION"), field("CREATOR"), field("PROGRAMME")}),
+                   row({row({Variant(u"b"), Variant(u"U1"), Variant(u"P1")}),
+                        row({Variant(u"a"), Variant(u"U1"), Variant(u"P1")})})),
+            [](const std::string& n) { return n; });
+  const Variant memo = row({field("VCONDITION"), field("SCONDITION")});  // any field order
+  Variant asked, answer = packet(memo, row({row({Variant(u"v\r\n"), Variant(u"s;")})}));
+  auto fetch = [&](const Variant& key) {
+    asked = key;
+    return answer;
+  };
+  const auto blobs = list.Blobs(1, {"SCONDITION", "VCONDITION"}, fetch);
+  ASSERT_TRUE(blobs);
+  EXPECT_EQ(*blobs, (std::vector<std::string>{"s;", "v\r\n"}));
+  EXPECT_EQ(asked, row({Variant("b"), Variant("U1"), Variant("P1")}));
+
+  answer = packet(memo, Variant(VarArray(0, -1)));
+  EXPECT_FALSE(list.Blobs(0, {"SCONDITION"}, fetch));
+  const std::vector<Variant> bad = {
+      Variant("not a packet"),
+      packet(Variant(3), row({row({Variant(u"x")})})),
+      packet(row({field("OTHER")}), row({row({Variant(u"x")})})),
+      packet(memo, Variant("rows")),
+      packet(memo, row({Variant(1)})),
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    answer = bad[i];
+    EXPECT_THROW(list.Blobs(0, {"SCONDITION"}, fetch), std::runtime_error);
+  }
 }
 
 }  // namespace
