@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     server.Stop();
   }
 
-  // 2. The scheme list.
+  // 2. The scheme list. The list carries a scheme's name, owner, program and date (its long
+  // texts are fetched when it is opened), so the baseline selects the same four columns.
   if (!wanted("P3")) return 0;
   // Both run on this thread and are timed in its processor time. A list takes milliseconds:
   // the best of many rounds rides out a busy machine, and the two take turns so that a busy
@@ -117,16 +118,15 @@ int main(int argc, char** argv) {
   auto selectRows = [&] {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
-                       "CREATE_DATE FROM CONSAVE WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY "
-                       "NCONDITION",
+                       "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE FROM CONSAVE WHERE "
+                       "CREATOR = ? AND PROGRAMME = ? ORDER BY NCONDITION",
                        -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, "U01", -1, SQLITE_STATIC);
     sqlite3_bind_text(stmt, 2, "PXQR07", -1, SQLITE_STATIC);
     std::vector<std::vector<std::string>> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       std::vector<std::string> row;
-      for (int c = 0; c < 6; ++c)
+      for (int c = 0; c < 4; ++c)
         row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
       rows.push_back(std::move(row));
     }
