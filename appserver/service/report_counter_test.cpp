@@ -79,15 +79,13 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   EXPECT_EQ(packet.Array()[0], listFields);
   const VarArray& rows = packet.Array()[1].Array();
   ASSERT_EQ(rows.Length(), 2);
-  EXPECT_EQ(rows[0], A({Variant(u"月初方案"), Variant(u"U01"), Variant(u"PXQR07"),
-                        Variant(u"20240501")}));
+  EXPECT_EQ(rows[0],
+            A({Variant(u"月初方案"), Variant(u"U01"), Variant(u"PXQR07"), Variant(u"20240501")}));
 
   auto key = [](const char16_t* name) {
     return A({Variant(name), Variant("U01"), Variant("PXQR07")});
   };
-  auto blobs = [&](const Variant& k) {
-    return Call("AS_FetchBlobs", {Variant("pvdConSave"), k});
-  };
+  auto blobs = [&](const Variant& k) { return Call("AS_FetchBlobs", {Variant("pvdConSave"), k}); };
   const Variant fetched = blobs(key(u"月初方案"));
   EXPECT_EQ(fetched.Array()[0], A({A({Variant("SCONDITION"), Variant("memo"), Variant(0)}),
                                    A({Variant("VCONDITION"), Variant("memo"), Variant(0)})}));

@@ -1,6 +1,6 @@
-// Feeds arbitrary texts to the date-text readers and the reader of a locale's date format. Layout of an input: byte 0 picks the shift
-// unit, bytes 1-4 the shift count, byte 5 the separator length; the separator and then the date
-// text follow.
+// Feeds arbitrary texts to the date-text readers and the reader of a locale's date format. Layout
+// of an input: byte 0 picks the shift unit, bytes 1-4 the shift count, byte 5 the separator length;
+// the separator and then the date text follow.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
