@@ -4,34 +4,21 @@
 #include "lib/controls/row_order.h"
 #include "lib/controls/select_panel.h"
 #include "platform/vcl/enum_names.h"
+#include "platform/vcl/enum_names_testing.h"
 
 namespace pxq::vcl {
 namespace {
 
-// Each row is a C++ enumerator: its spelling must be a published name of its type, and that
-// name must read back as the enumerator's value. The last enumerator of a type is also the
-// last published name, so no name is missing or left over.
-#define PXQ_VALUE(v) \
-  EnumCase { #v, EnumInfoOf(static_cast <decltype(v)*>(nullptr)), static_cast < int64_t>(v) }
-
-struct EnumCase {
-  const char* name;
-  const TEnumInfo& info;
-  int64_t value;
-};
-
-void ExpectRoundTrips(const EnumCase& c) {
-  EXPECT_EQ(EnumValue(c.info, c.name), c.value) << c.info.Name << " " << c.name;
-  ASSERT_LT(static_cast<size_t>(c.value), c.info.Values.size()) << c.name;
-  EXPECT_EQ(c.info.Values[static_cast<size_t>(c.value)], c.name);
-}
+// One row per C++ enumerator, the first and the last of each type.
+using enum_testing::EnumCase;
+using enum_testing::ExpectRoundTrips;
 
 TEST(ControlEnums, ValueNamesAreTheCppNames) {
   const EnumCase cases[] = {
-      PXQ_VALUE(lpAbove),      PXQ_VALUE(lpRight),       PXQ_VALUE(psTop),
-      PXQ_VALUE(psBottom),     PXQ_VALUE(cd_None),       PXQ_VALUE(cd_CaseInsensitive),
-      PXQ_VALUE(sp_Range),     PXQ_VALUE(sp_UserChoice), PXQ_VALUE(vt_String),
-      PXQ_VALUE(vt_OtherMask), PXQ_VALUE(dt_NoneCare),   PXQ_VALUE(dt_YYYMMDD),
+      PXQ_ENUM_CASE(lpAbove),      PXQ_ENUM_CASE(lpRight),       PXQ_ENUM_CASE(psTop),
+      PXQ_ENUM_CASE(psBottom),     PXQ_ENUM_CASE(cd_None),       PXQ_ENUM_CASE(cd_CaseInsensitive),
+      PXQ_ENUM_CASE(sp_Range),     PXQ_ENUM_CASE(sp_UserChoice), PXQ_ENUM_CASE(vt_String),
+      PXQ_ENUM_CASE(vt_OtherMask), PXQ_ENUM_CASE(dt_NoneCare),   PXQ_ENUM_CASE(dt_YYYMMDD),
   };
   for (const EnumCase& c : cases) ExpectRoundTrips(c);
 }

@@ -8,6 +8,7 @@
 #include "platform/vcl/classes.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/control.h"
+#include "platform/vcl/enum_names_testing.h"
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/form.h"
@@ -21,65 +22,51 @@
 namespace pxq::vcl {
 namespace {
 
-// Each row is a C++ enumerator: its spelling must be a published name of its type, and that
-// name must read back as the enumerator's value. The last enumerator of a type is also the
-// last published name, so no name is missing or left over.
-#define PXQ_VALUE(v) \
-  EnumCase { #v, EnumInfoOf(static_cast <decltype(v)*>(nullptr)), static_cast < int64_t>(v) }
-
-struct EnumCase {
-  const char* name;
-  const TEnumInfo& info;
-  int64_t value;
-};
-
-void ExpectRoundTrips(const EnumCase& c) {
-  EXPECT_EQ(EnumValue(c.info, c.name), c.value) << c.info.Name << " " << c.name;
-  ASSERT_LT(static_cast<size_t>(c.value), c.info.Values.size()) << c.name;
-  EXPECT_EQ(c.info.Values[static_cast<size_t>(c.value)], c.name);
-}
+// One row per C++ enumerator, the first and the last of each type.
+using enum_testing::EnumCase;
+using enum_testing::ExpectRoundTrips;
 
 TEST(PublishedEnums, ValueNamesAreTheCppNames) {
   const EnumCase cases[] = {
-      PXQ_VALUE(ekText),          PXQ_VALUE(ekCheckBox),
-      PXQ_VALUE(mtWarning),       PXQ_VALUE(mtCustom),
-      PXQ_VALUE(mbYes),           PXQ_VALUE(mbHelp),
-      PXQ_VALUE(bkCustom),        PXQ_VALUE(bkAll),
-      PXQ_VALUE(blGlyphLeft),     PXQ_VALUE(blGlyphBottom),
-      PXQ_VALUE(dupIgnore),       PXQ_VALUE(dupError),
-      PXQ_VALUE(csLoading),       PXQ_VALUE(csDesignInstance),
-      PXQ_VALUE(alNone),          PXQ_VALUE(alCustom),
-      PXQ_VALUE(taLeftJustify),   PXQ_VALUE(taCenter),
-      PXQ_VALUE(akLeft),          PXQ_VALUE(akBottom),
-      PXQ_VALUE(bvNone),          PXQ_VALUE(bvSpace),
-      PXQ_VALUE(bsBox),           PXQ_VALUE(bsSpacer),
-      PXQ_VALUE(bsLowered),       PXQ_VALUE(bsRaised),
-      PXQ_VALUE(rsNone),          PXQ_VALUE(rsPattern),
-      PXQ_VALUE(aviNone),         PXQ_VALUE(aviDeleteFile),
-      PXQ_VALUE(fsBold),          PXQ_VALUE(fsStrikeOut),
-      PXQ_VALUE(fpDefault),       PXQ_VALUE(fpFixed),
-      PXQ_VALUE(caNone),          PXQ_VALUE(caMinimize),
-      PXQ_VALUE(poDesigned),      PXQ_VALUE(poOwnerFormCenter),
-      PXQ_VALUE(bsNone),          PXQ_VALUE(bsSizeToolWin),
-      PXQ_VALUE(biSystemMenu),    PXQ_VALUE(biHelp),
-      PXQ_VALUE(wsNormal),        PXQ_VALUE(wsMaximized),
-      PXQ_VALUE(fsNormal),        PXQ_VALUE(fsStayOnTop),
-      PXQ_VALUE(goFixedVertLine), PXQ_VALUE(goThumbTracking),
-      PXQ_VALUE(iaTop),           PXQ_VALUE(iaLeft),
-      PXQ_VALUE(vsIcon),          PXQ_VALUE(vsReport),
-      PXQ_VALUE(stNone),          PXQ_VALUE(stBoth),
-      PXQ_VALUE(ctText),          PXQ_VALUE(ctState),
-      PXQ_VALUE(ssShift),         PXQ_VALUE(ssDouble),
-      PXQ_VALUE(mbLeft),          PXQ_VALUE(mbMiddle),
-      PXQ_VALUE(tpTop),           PXQ_VALUE(tpRight),
-      PXQ_VALUE(tsTabs),          PXQ_VALUE(tsFlatButtons),
-      PXQ_VALUE(tlTop),           PXQ_VALUE(tlBottom),
-      PXQ_VALUE(ecNormal),        PXQ_VALUE(ecLowerCase),
-      PXQ_VALUE(imDisable),       PXQ_VALUE(imHanguel),
-      PXQ_VALUE(cbUnchecked),     PXQ_VALUE(cbGrayed),
-      PXQ_VALUE(csDropDown),      PXQ_VALUE(csOwnerDrawVariable),
-      PXQ_VALUE(tbsButton),       PXQ_VALUE(tbsDivider),
-      PXQ_VALUE(lrLeftJustify),   PXQ_VALUE(lrRightJustify),
+      PXQ_ENUM_CASE(ekText),          PXQ_ENUM_CASE(ekCheckBox),
+      PXQ_ENUM_CASE(mtWarning),       PXQ_ENUM_CASE(mtCustom),
+      PXQ_ENUM_CASE(mbYes),           PXQ_ENUM_CASE(mbHelp),
+      PXQ_ENUM_CASE(bkCustom),        PXQ_ENUM_CASE(bkAll),
+      PXQ_ENUM_CASE(blGlyphLeft),     PXQ_ENUM_CASE(blGlyphBottom),
+      PXQ_ENUM_CASE(dupIgnore),       PXQ_ENUM_CASE(dupError),
+      PXQ_ENUM_CASE(csLoading),       PXQ_ENUM_CASE(csDesignInstance),
+      PXQ_ENUM_CASE(alNone),          PXQ_ENUM_CASE(alCustom),
+      PXQ_ENUM_CASE(taLeftJustify),   PXQ_ENUM_CASE(taCenter),
+      PXQ_ENUM_CASE(akLeft),          PXQ_ENUM_CASE(akBottom),
+      PXQ_ENUM_CASE(bvNone),          PXQ_ENUM_CASE(bvSpace),
+      PXQ_ENUM_CASE(bsBox),           PXQ_ENUM_CASE(bsSpacer),
+      PXQ_ENUM_CASE(bsLowered),       PXQ_ENUM_CASE(bsRaised),
+      PXQ_ENUM_CASE(rsNone),          PXQ_ENUM_CASE(rsPattern),
+      PXQ_ENUM_CASE(aviNone),         PXQ_ENUM_CASE(aviDeleteFile),
+      PXQ_ENUM_CASE(fsBold),          PXQ_ENUM_CASE(fsStrikeOut),
+      PXQ_ENUM_CASE(fpDefault),       PXQ_ENUM_CASE(fpFixed),
+      PXQ_ENUM_CASE(caNone),          PXQ_ENUM_CASE(caMinimize),
+      PXQ_ENUM_CASE(poDesigned),      PXQ_ENUM_CASE(poOwnerFormCenter),
+      PXQ_ENUM_CASE(bsNone),          PXQ_ENUM_CASE(bsSizeToolWin),
+      PXQ_ENUM_CASE(biSystemMenu),    PXQ_ENUM_CASE(biHelp),
+      PXQ_ENUM_CASE(wsNormal),        PXQ_ENUM_CASE(wsMaximized),
+      PXQ_ENUM_CASE(fsNormal),        PXQ_ENUM_CASE(fsStayOnTop),
+      PXQ_ENUM_CASE(goFixedVertLine), PXQ_ENUM_CASE(goThumbTracking),
+      PXQ_ENUM_CASE(iaTop),           PXQ_ENUM_CASE(iaLeft),
+      PXQ_ENUM_CASE(vsIcon),          PXQ_ENUM_CASE(vsReport),
+      PXQ_ENUM_CASE(stNone),          PXQ_ENUM_CASE(stBoth),
+      PXQ_ENUM_CASE(ctText),          PXQ_ENUM_CASE(ctState),
+      PXQ_ENUM_CASE(ssShift),         PXQ_ENUM_CASE(ssDouble),
+      PXQ_ENUM_CASE(mbLeft),          PXQ_ENUM_CASE(mbMiddle),
+      PXQ_ENUM_CASE(tpTop),           PXQ_ENUM_CASE(tpRight),
+      PXQ_ENUM_CASE(tsTabs),          PXQ_ENUM_CASE(tsFlatButtons),
+      PXQ_ENUM_CASE(tlTop),           PXQ_ENUM_CASE(tlBottom),
+      PXQ_ENUM_CASE(ecNormal),        PXQ_ENUM_CASE(ecLowerCase),
+      PXQ_ENUM_CASE(imDisable),       PXQ_ENUM_CASE(imHanguel),
+      PXQ_ENUM_CASE(cbUnchecked),     PXQ_ENUM_CASE(cbGrayed),
+      PXQ_ENUM_CASE(csDropDown),      PXQ_ENUM_CASE(csOwnerDrawVariable),
+      PXQ_ENUM_CASE(tbsButton),       PXQ_ENUM_CASE(tbsDivider),
+      PXQ_ENUM_CASE(lrLeftJustify),   PXQ_ENUM_CASE(lrRightJustify),
   };
   for (const EnumCase& c : cases) {
     if (c.info.Name == "TLeftRight") continue;  // published under the alignments' names
