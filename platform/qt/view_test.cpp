@@ -204,73 +204,97 @@ QWidget* W(QtView& view, TControl* c) {
   return peer ? peer->Widget() : nullptr;
 }
 
-TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
+// The form of every control, shown and active, with the view following it.
+class QtViewForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.form->SetActiveControl(f.edit);
+    f.form->Show();
+    window = view.WindowOf(*f.form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+  QWidget* Widget(TControl* c) { return W(view, c); }
+  QTreeView* Tree() { return static_cast<QTreeView*>(Widget(f.list)); }
+  // Clicks row `index` of the list view and answers the row's rectangle in the viewport.
+  QRect ClickRow(int index) {
+    const QRect row = Tree()->visualRect(Tree()->model()->index(index, 0));
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, row.center());
+    return row;
+  }
+  void Key(Qt::Key key) { QTest::keyClick(window->focusWidget(), key); }
+
   QtView view;
   EveryControlForm f;
-  f.form->SetActiveControl(f.edit);
-  f.form->Show();
-  QWidget* window = view.WindowOf(*f.form);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(window->isVisible());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("每种控件"));
+  QWidget* window = nullptr;
+};
 
+TEST_F(QtViewForm, ShowsEveryControlAtItsBoundsWithItsTexts) {
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("每种控件"));
   // Every control has a widget at its bounds; the unknown class got the edit's peer.
   for (TControl* c : std::initializer_list<TControl*>{f.label, f.edit, f.memo, f.check, f.combo,
                                                       f.list, f.pages, f.grid, f.ok, f.spin}) {
-    QWidget* w = W(view, c);
+    QWidget* w = Widget(c);
     ASSERT_NE(w, nullptr) << c->Name();
     EXPECT_EQ(w->geometry(), QRect(c->Left(), c->Top(), c->Width(), c->Height())) << c->Name();
   }
-  EXPECT_NE(qobject_cast<QLineEdit*>(W(view, f.edit)), nullptr);
-  EXPECT_EQ(static_cast<QLabel*>(W(view, f.label))->text(), QString::fromUtf8("名称(N)"));
-  EXPECT_EQ(static_cast<QLabel*>(W(view, f.big5Label))->text(), QString::fromUtf8("繁體"));
+  EXPECT_NE(qobject_cast<QLineEdit*>(Widget(f.edit)), nullptr);
+  EXPECT_EQ(static_cast<QLabel*>(Widget(f.label))->text(), QString::fromUtf8("名称(N)"));
+  EXPECT_EQ(static_cast<QLabel*>(Widget(f.big5Label))->text(), QString::fromUtf8("繁體"));
   EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8("宋体"))).family(), "Noto Serif CJK SC");
+}
 
-  // The focus follows the model; typed keys and committed input-method text reach the edit.
-  EXPECT_EQ(QApplication::focusWidget(), W(view, f.edit));
+TEST_F(QtViewForm, TypedKeysAndInputMethodTextReachTheFocusedEdit) {
+  EXPECT_EQ(QApplication::focusWidget(), Widget(f.edit));
   QTest::keyClicks(window->focusWidget(), "ab1");
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("中文"));
-  QApplication::sendEvent(W(view, f.edit), &commit);
+  QApplication::sendEvent(Widget(f.edit), &commit);
   EXPECT_EQ(f.edit->Text(), "ab1" + Ansi("中文"));
-  EXPECT_EQ(static_cast<QLineEdit*>(W(view, f.edit))->text(), QString::fromUtf8("ab1中文"));
-  QTest::keyClick(window->focusWidget(), Qt::Key_Backspace);
+  EXPECT_EQ(static_cast<QLineEdit*>(Widget(f.edit))->text(), QString::fromUtf8("ab1中文"));
+  Key(Qt::Key_Backspace);
   EXPECT_EQ(f.edit->Text(), "ab1" + Ansi("中"));
+}
 
-  // Tab moves the focus in the model's tab order, and Qt's focus follows.
-  QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+TEST_F(QtViewForm, TabMovesTheFocusInTheModelsTabOrderAndQtFollows) {
+  Key(Qt::Key_Tab);
   EXPECT_EQ(f.form->ActiveControl(), f.maskEdit);
-  EXPECT_EQ(QApplication::focusWidget(), W(view, f.maskEdit));
+  EXPECT_EQ(QApplication::focusWidget(), Widget(f.maskEdit));
   QTest::keyClicks(window->focusWidget(), "20240131");
   EXPECT_EQ(f.maskEdit->EditText(), "2024/01/31");
+}
 
-  // Function keys go through the form's key preview.
-  QTest::keyClick(window->focusWidget(), Qt::Key_F1);
-  QTest::keyClick(window->focusWidget(), Qt::Key_F2);
+TEST_F(QtViewForm, FunctionKeysGoThroughTheFormsKeyPreview) {
+  Key(Qt::Key_F1);
+  Key(Qt::Key_F2);
+  EXPECT_EQ(f.events, (std::vector<std::string>{"F1", "F2"}));
+}
 
-  // Clicks: the model clicks, checks and selects; the widgets show what it decided.
-  QTest::mouseClick(W(view, f.check), Qt::LeftButton, {}, Center(W(view, f.check)));
+// The model clicks, checks and selects; the widgets show what it decided.
+TEST_F(QtViewForm, ClicksAreDecidedByTheModel) {
+  QTest::mouseClick(Widget(f.check), Qt::LeftButton, {}, Center(Widget(f.check)));
   EXPECT_TRUE(f.check->Checked());
   EXPECT_EQ(f.form->ActiveControl(), f.check);
-  EXPECT_EQ(static_cast<QCheckBox*>(W(view, f.check))->checkState(), Qt::Checked);
-  QTest::mouseClick(W(view, f.radio2), Qt::LeftButton, {}, Center(W(view, f.radio2)));
+  EXPECT_EQ(static_cast<QCheckBox*>(Widget(f.check))->checkState(), Qt::Checked);
+  QTest::mouseClick(Widget(f.radio2), Qt::LeftButton, {}, Center(Widget(f.radio2)));
   EXPECT_TRUE(f.radio2->Checked());
   EXPECT_FALSE(f.radio1->Checked());
-  QTest::mouseClick(W(view, f.speed), Qt::LeftButton, {}, Center(W(view, f.speed)));
+  QTest::mouseClick(Widget(f.speed), Qt::LeftButton, {}, Center(Widget(f.speed)));
 
-  auto* tree = static_cast<QTreeView*>(W(view, f.list));
-  const QRect row = tree->visualRect(tree->model()->index(1, 0));
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  ClickRow(1);
   EXPECT_EQ(f.list->ItemIndex(), 1);
-  EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, {}));
-  EXPECT_FALSE(tree->selectionModel()->isRowSelected(0, {}));
+  EXPECT_TRUE(Tree()->selectionModel()->isRowSelected(1, {}));
+  EXPECT_FALSE(Tree()->selectionModel()->isRowSelected(0, {}));
+  EXPECT_EQ(f.events, (std::vector<std::string>{"check", "speed"}));
+}
 
-  // F2 opens the in-place editor of the selected row's caption; Enter hands its text to the
-  // model.
-  QTest::keyClick(window->focusWidget(), Qt::Key_F2);
+// F2 opens the in-place editor of the selected row's caption; Enter hands its text to the model.
+TEST_F(QtViewForm, ListCaptionEditorHandsItsTextToTheModel) {
+  ClickRow(1);
+  Key(Qt::Key_F2);
   ASSERT_TRUE(f.list->IsEditing());
-  auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  auto* editor = Tree()->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(QApplication::focusWidget(), editor);
   QTest::keyClicks(editor, "B");
@@ -280,16 +304,20 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(f.list->IsEditing());
   EXPECT_EQ(f.list->Items()->Item(1)->Caption(), "B" + Ansi("料"));
-  EXPECT_EQ(tree->model()->index(1, 0).data().toString(), QString::fromUtf8("B料"));
-  EXPECT_EQ(QApplication::focusWidget(), tree);
+  EXPECT_EQ(Tree()->model()->index(1, 0).data().toString(), QString::fromUtf8("B料"));
+  EXPECT_EQ(QApplication::focusWidget(), Tree());
+  EXPECT_EQ(f.events, (std::vector<std::string>{"F2"}));  // the key went through the preview
+}
 
-  // A right click shows the control's pop-up menu; choosing an item clicks it in the model.
+// A right click shows the control's pop-up menu; choosing an item clicks it in the model.
+TEST_F(QtViewForm, RightClickShowsTheControlsPopupMenu) {
   auto* popup = new TPopupMenu(f.form);
   auto* removeRow = new TMenuItem(f.form);
   removeRow->SetCaption(Ansi("删除"));
   removeRow->OnClick = [&](TObject*) { f.events.push_back("remove"); };
   popup->Items()->Add(removeRow);
   f.list->SetPopupMenu(popup);
+  const QRect row = ClickRow(1);
   QString popupText;
   QTimer::singleShot(0, [&] {
     if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -298,12 +326,15 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
       shown->close();
     }
   });
-  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, row.center());
+  QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, row.center());
   EXPECT_EQ(popupText, QString::fromUtf8("删除"));
+  EXPECT_EQ(f.events, (std::vector<std::string>{"remove"}));
+}
 
-  // The combo box's list drops down after the model's OnDropDown; it picks with the keyboard.
+// The combo box's list drops down after the model's OnDropDown; it picks with the keyboard.
+TEST_F(QtViewForm, ComboBoxDropsDownAfterTheModelAndPicksWithKeys) {
   f.combo->OnDropDown = [&](TObject*) { f.combo->Items()->Add(Ansi("供应商")); };
-  auto* box = static_cast<QComboBox*>(W(view, f.combo));
+  auto* box = static_cast<QComboBox*>(Widget(f.combo));
   box->showPopup();
   EXPECT_TRUE(f.combo->DroppedDown());
   EXPECT_EQ(box->count(), 3);
@@ -311,60 +342,96 @@ TEST(QtView, FormWithEveryControlShowsTheModelAndFeedsInputBack) {
   EXPECT_FALSE(f.combo->DroppedDown());
 
   f.combo->SetFocus();
-  QTest::keyClick(window->focusWidget(), Qt::Key_Down);
+  Key(Qt::Key_Down);
   EXPECT_EQ(f.combo->ItemIndex(), 1);
   EXPECT_EQ(box->currentIndex(), 1);
+}
 
-  // Page control: hidden tabs are not shown; a tab click changes the page in the model.
-  QTabBar* tabs = W(view, f.pages)->findChild<QTabBar*>();
+// Hidden tabs are not shown; a tab click changes the page in the model.
+TEST_F(QtViewForm, PageControlShowsVisibleTabsAndChangesPagesOnClick) {
+  QTabBar* tabs = Widget(f.pages)->findChild<QTabBar*>();
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->count(), 2);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   EXPECT_EQ(f.pages->ActivePage(), f.page2);
   EXPECT_EQ(tabs->currentIndex(), 1);
-  EXPECT_FALSE(W(view, f.page1)->isVisible());
-  EXPECT_TRUE(W(view, f.page2)->isVisible());
+  EXPECT_FALSE(Widget(f.page1)->isVisible());
+  EXPECT_TRUE(Widget(f.page2)->isVisible());
   f.page3->SetTabVisible(true);
   EXPECT_EQ(tabs->count(), 3);
+  EXPECT_EQ(f.events, (std::vector<std::string>{"page"}));
+}
 
-  // Model changes reach the widgets.
-  f.label->SetCaption(Ansi("代码"));
-  EXPECT_EQ(static_cast<QLabel*>(W(view, f.label))->text(), QString::fromUtf8("代码"));
+// Each kind of change the model announces reaches the widgets.
+TEST_F(QtViewForm, ModelChangesReachTheWidgets) {
   auto* bar = window->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->actions().value(0)->text(), QString::fromUtf8("文件"));
-  f.menu->Items()->Items(0)->SetCaption(Ansi("报表"));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(bar->actions().value(0)->text(), QString::fromUtf8("报表"));
-  f.memo->SetVisible(false);
-  EXPECT_FALSE(W(view, f.memo)->isVisible());
-  f.ok->SetEnabled(false);
-  EXPECT_FALSE(W(view, f.ok)->isEnabled());
+  auto label = [&](TLabel* l) { return static_cast<QLabel*>(Widget(l))->text(); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"caption", [&] { f.label->SetCaption(Ansi("代码")); },
+       [&] { return label(f.label) == QString::fromUtf8("代码"); }},
+      {"menu caption",
+       [&] {
+         f.menu->Items()->Items(0)->SetCaption(Ansi("报表"));
+         QCoreApplication::processEvents();
+       },
+       [&] { return bar->actions().value(0)->text() == QString::fromUtf8("报表"); }},
+      {"visible", [&] { f.memo->SetVisible(false); }, [&] { return !Widget(f.memo)->isVisible(); }},
+      {"enabled", [&] { f.ok->SetEnabled(false); }, [&] { return !Widget(f.ok)->isEnabled(); }},
+      {"bounds", [&] { f.spin->SetBounds(330, 30, 70, 24); },
+       [&] { return Widget(f.spin)->geometry() == QRect(330, 30, 70, 24); }},
+      // Texts are decoded by the font's character set: a new one shows the same bytes anew.
+      {"font",
+       [&] {
+         f.big5Label->SetCaption(Ansi("简体"));
+         f.big5Label->Font()->SetCharset(GB2312_CHARSET);
+       },
+       [&] { return label(f.big5Label) == QString::fromUtf8("简体"); }},
+      {"hint",
+       [&] {
+         f.edit->SetShowHint(true);
+         f.edit->SetHint(Ansi("代码|输入料号"));
+       },
+       [&] { return Widget(f.edit)->toolTip() == QString::fromUtf8("代码"); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_TRUE(c.shown()) << c.what;
+  }
+}
 
-  EXPECT_EQ(f.events,
-            (std::vector<std::string>{"F1", "F2", "check", "speed", "F2", "remove", "page"}));
-
-  // Messages posted in the model are handled while Qt's event loop waits.
+// Messages posted in the model are handled while Qt's event loop waits.
+TEST_F(QtViewForm, PostedMessagesAreHandledWhileQtWaits) {
+  f.check->SetChecked(true);
   PostMessage(f.check->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
   PostMessage(f.check->Handle(), WM_LBUTTONUP, 0, MakeLParam(5, 5));
   QEventLoop loop;
   QTimer::singleShot(50, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_FALSE(f.check->Checked());
-  EXPECT_EQ(static_cast<QCheckBox*>(W(view, f.check))->checkState(), Qt::Unchecked);
+  EXPECT_EQ(static_cast<QCheckBox*>(Widget(f.check))->checkState(), Qt::Unchecked);
+}
 
-  // A screenshot of the form.
+TEST_F(QtViewForm, ScreenshotHasTheWindowsSize) {
   testing::TempDir dir;
   const std::string png = (dir / "every.png").string();
   ASSERT_TRUE(view.SaveScreenshot(*f.form, png));
   QImage image(QString::fromStdString(png));
   EXPECT_EQ(image.size(), window->size());
+}
 
-  // Closing the window asks the model, which closes the form.
+// Closing the window asks the model, which closes the form.
+TEST_F(QtViewForm, ClosingTheWindowClosesTheForm) {
   window->close();
   EXPECT_FALSE(f.form->Visible());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(f.events.back(), "close");
+  EXPECT_EQ(f.events, (std::vector<std::string>{"close"}));
 }
 
 // A list view in owner-data mode: the Qt view asks only for the rows it paints.
