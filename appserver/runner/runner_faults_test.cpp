@@ -36,6 +36,7 @@ class RefusingStore final : public Store {
   void Rollback() override { inner_.Rollback(); }
   bool InTransaction() const override { return inner_.InTransaction(); }
   std::string_view ClaimClause() const override { return inner_.ClaimClause(); }
+  std::string_view ByteOrder() const override { return inner_.ByteOrder(); }
 
  private:
   Store& inner_;

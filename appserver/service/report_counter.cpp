@@ -60,15 +60,25 @@ void AddRow(std::vector<Variant>& rows, const Store::TextRow& r) {
 
 }  // namespace
 
-Variant TdmReportCounter::SchemeRows() {
+Variant TdmReportCounter::SchemeRows(bool next, int64_t count) {
   // The list leaves out the control and value lists: they are long and grow with what the
-  // user keeps, and are fetched for one scheme when it is opened (SchemeBlobs).
+  // user keeps, and are fetched for one scheme when it is opened (SchemeBlobs). A packet goes
+  // on after the last name answered (not after a number of rows), so schemes saved, renamed or
+  // deleted between two packets neither repeat a row nor hide one that stays.
   VarArray fields = VarArray::Of({Field("NCONDITION", "string"), Field("CREATOR", "string"),
                                   Field("PROGRAMME", "string"), Field("CREATE_DATE", "string")});
   std::vector<Variant> rows;
-  if (selected_)
-    ListSchemes(store(), selectedUser_, selectedProgram_,
-                [&](const Store::TextRow& r) { AddRow(rows, r); });
+  if (selected_) {
+    std::string last;
+    ListSchemes(
+        store(), selectedUser_, selectedProgram_,
+        [&](const Store::TextRow& r) {
+          AddRow(rows, r);
+          if (next) last.assign(r[0]);
+        },
+        next && listedUpTo_ ? &*listedUpTo_ : nullptr, count);
+    if (next && !rows.empty()) listedUpTo_ = std::move(last);
+  }
   return Packet(std::move(fields), std::move(rows));
 }
 
@@ -98,6 +108,7 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
       selectedUser_ = text(Element(Arg(args, 0), 0));
       selectedProgram_ = text(Element(Arg(args, 0), 1));
       selected_ = true;
+      listedUpTo_.reset();
       return std::string();
     });
   if (method == "insertcontable")
@@ -125,7 +136,13 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
   if (method == "as_getrecords") {
     if (text(Arg(args, 0)) != kSchemeProviderName)
       throw AutomationError("Unknown provider \"" + text(Arg(args, 0)) + "\"");
-    return SchemeRows();
+    const Variant& count = Arg(args, 1);
+    if (count.IsBlank()) return SchemeRows(false, -1);
+    try {
+      return SchemeRows(true, count.ToInt());
+    } catch (const VariantError& e) {
+      throw AutomationError(std::string("Invalid record count: ") + e.what());
+    }
   }
   if (method == "as_fetchblobs") {
     if (text(Arg(args, 0)) != kSchemeProviderName)

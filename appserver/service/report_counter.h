@@ -4,8 +4,13 @@
 //
 // Methods (names without regard to case; texts in answers are wide):
 //   LoadTable([user, program])                          selects the schemes for "pvdConSave"; ""
-//   AS_GetRecords("pvdConSave")                         data packet of the selected schemes
-//                                                       without their memo texts
+//   AS_GetRecords("pvdConSave" [, count])               data packet of the selected schemes
+//                                                       without their memo texts, in the order
+//                                                       of the scheme key (the names' bytes);
+//                                                       without a count every scheme, with one
+//                                                       the next `count` after the ones answered
+//                                                       since LoadTable (below 0 all the rest):
+//                                                       fewer rows than asked end the list
 //   AS_FetchBlobs("pvdConSave", [name, user, program])  data packet of that scheme's memo
 //                                                       texts (SCONDITION, VCONDITION); no row
 //                                                       when there is no such scheme
@@ -27,6 +32,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "appserver/service/stamp.h"
@@ -55,13 +61,17 @@ class TdmReportCounter : public AutoObject {
 
  private:
   Store& store();
-  Variant SchemeRows();
+  // The selected schemes: all of them (count < 0 and !next), or the next `count` after those
+  // answered so far (next; count < 0: all the rest).
+  Variant SchemeRows(bool next, int64_t count);
   Variant SchemeBlobs(const std::string& name, const std::string& user, const std::string& program);
 
   std::shared_ptr<const ServerContext> context_;
   std::unique_ptr<Store> store_;
   std::string selectedUser_, selectedProgram_;
   bool selected_ = false;
+  // The last name the list answered since LoadTable (the next packet starts after it).
+  std::optional<std::string> listedUpTo_;
   std::string lastError_;
 };
 

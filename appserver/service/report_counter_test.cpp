@@ -111,6 +111,52 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   EXPECT_EQ(packet.Array()[1].Array()[0].Array()[1], Variant(u"U02"));
 }
 
+// The list in packets: the next rows after the last name answered, in the bytes' order of the
+// stored names whatever the database's collation; schemes changed between two packets neither
+// repeat a row nor hide one that stays.
+TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheKeyOrder) {
+  OPEN_OR_SKIP();
+  auto insert = [&](const char16_t* name) {
+    return U8(Call("InsertConTable",
+                   {A({Variant(name), Variant("P1"), Variant("20240501"), Variant("PXQR07"),
+                       Variant("x.text;"), Variant("v\r\n"), Variant(false)})}));
+  };
+  for (const char16_t* name : {u"方案", u"b", u"Z", u"é", u"a", u"B"}) ASSERT_EQ(insert(name), "");
+  Call("LoadTable", {A({Variant("P1"), Variant("PXQR07")})});
+  auto names = [](const Variant& packet) {
+    std::vector<std::string> out;
+    for (const Variant& row : packet.Array()[1].Array().Elements())
+      out.push_back(U8(row.Array()[0]));
+    return out;
+  };
+  auto next = [&](const Variant& count) {
+    return names(Call("AS_GetRecords", {Variant("pvdConSave"), count}));
+  };
+  using Names = std::vector<std::string>;
+  const Names all = {"B", "Z", "a", "b", "é", "方案"};
+  EXPECT_EQ(names(Call("AS_GetRecords", {Variant("pvdConSave")})), all);
+  EXPECT_EQ(next(Variant(0)), Names{});
+  EXPECT_EQ(next(Variant(2)), (Names{"B", "Z"}));
+  EXPECT_EQ(next(Variant(2)), (Names{"a", "b"}));
+  // Between two packets: one saved before the packets' point and one after it, one not yet
+  // listed deleted, and the last one listed renamed.
+  ASSERT_EQ(insert(u"A"), "");
+  ASSERT_EQ(insert(u"c"), "");
+  ASSERT_EQ(U8(Call("DeleteConTable", {A({Variant(u"é"), Variant("P1"), Variant("PXQR07")})})), "");
+  ASSERT_EQ(U8(Call("ChangeConName", {A({Variant(u"b"), Variant("P1"), Variant("PXQR07")}),
+                                      A({Variant(u"bb"), Variant("P1"), Variant("PXQR07")})})),
+            "");
+  EXPECT_EQ(next(Variant(2)), (Names{"bb", "c"}));
+  EXPECT_EQ(next(Variant(-1)), Names{"方案"});
+  EXPECT_EQ(next(Variant(2)), Names{});
+  // A list without a count is the whole list; LoadTable starts the packets again.
+  EXPECT_EQ(names(Call("AS_GetRecords", {Variant("pvdConSave")})),
+            (Names{"A", "B", "Z", "a", "bb", "c", "方案"}));
+  Call("LoadTable", {A({Variant("P1"), Variant("PXQR07")})});
+  EXPECT_EQ(next(Variant(3)), (Names{"A", "B", "Z"}));
+  EXPECT_THROW(Call("AS_GetRecords", {Variant("pvdConSave"), Variant("three")}), AutomationError);
+}
+
 TEST_P(ReportCounterTest, RightsComeFromTheRightsTable) {
   OPEN_OR_SKIP();
   auto power = [&](const char* user) {

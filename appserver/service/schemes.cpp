@@ -37,11 +37,21 @@ Rows LoadSchemes(Store& store, const std::string& user, const std::string& progr
 }
 
 void ListSchemes(Store& store, const std::string& user, const std::string& program,
-                 const std::function<void(const Store::TextRow& row)>& row) {
-  store.QueryTexts(
+                 const std::function<void(const Store::TextRow& row)>& row,
+                 const std::string* after, int64_t limit) {
+  if (limit == 0) return;
+  const std::string name = "NCONDITION" + std::string(store.ByteOrder());
+  std::string sql =
       "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE FROM CONSAVE WHERE CREATOR = ? AND "
-      "PROGRAMME = ? ORDER BY NCONDITION",
-      {Variant(user), Variant(program)}, row);
+      "PROGRAMME = ?";
+  Params params = {Variant(user), Variant(program)};
+  if (after) {
+    sql += " AND " + name + " > ?";
+    params.emplace_back(*after);
+  }
+  sql += " ORDER BY " + name;
+  if (limit > 0) sql += " LIMIT " + std::to_string(limit);
+  store.QueryTexts(sql, params, row);
 }
 
 bool SchemeLists(Store& store, const std::string& name, const std::string& user,

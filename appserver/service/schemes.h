@@ -2,6 +2,7 @@
 // Every operation answers an empty text on success and the reason otherwise; nothing raises.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,10 +18,13 @@ struct Scheme {
 // SCONDITION, VCONDITION, CREATE_DATE.
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program);
 // The list of the user's schemes without their control and value lists (long texts a list
-// does not show), ordered by name and handed to `row` as texts: NCONDITION, CREATOR,
-// PROGRAMME, CREATE_DATE.
+// does not show), handed to `row` as texts: NCONDITION, CREATOR, PROGRAMME, CREATE_DATE. The
+// order is the scheme key's (NCONDITION, CREATOR, PROGRAMME), by the bytes of the stored
+// (UTF-8) name whatever the database's collation, so a list read a packet at a time is one
+// order: with `after` only the names after it, with `limit` >= 0 at most that many rows.
 void ListSchemes(Store& store, const std::string& user, const std::string& program,
-                 const std::function<void(const Store::TextRow& row)>& row);
+                 const std::function<void(const Store::TextRow& row)>& row,
+                 const std::string* after = nullptr, int64_t limit = -1);
 // One scheme's control and value lists (SCONDITION, VCONDITION) by its key; false when there is
 // no such scheme.
 bool SchemeLists(Store& store, const std::string& name, const std::string& user,

@@ -117,6 +117,7 @@ class PostgresStore final : public Store {
   }
   bool InTransaction() const override { return inTransaction_; }
   std::string_view ClaimClause() const override { return " FOR UPDATE SKIP LOCKED"; }
+  std::string_view ByteOrder() const override { return " COLLATE \"C\""; }
 
  private:
   using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;

@@ -95,6 +95,7 @@ class SqliteStore final : public Store {
   }
   bool InTransaction() const override { return inTransaction_; }
   std::string_view ClaimClause() const override { return ""; }
+  std::string_view ByteOrder() const override { return ""; }
 
  private:
   // A file that exists, is not empty and does not start with SQLite's header is foreign.

@@ -66,6 +66,9 @@ class Store {
   // Appended to a SELECT that claims rows inside a transaction: locks them and skips rows
   // other transactions hold (empty for SQLite, whose write transaction excludes all others).
   virtual std::string_view ClaimClause() const = 0;
+  // Appended to a text column in a comparison or ORDER BY: compares by the bytes of the UTF-8
+  // text whatever the database's collation (empty for SQLite, whose texts compare so already).
+  virtual std::string_view ByteOrder() const = 0;
 };
 
 // A transaction for one scope: rolled back unless Commit was called.
