@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/qt/peer.h"
+#include "platform/qt/peer_registry.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/align_grid.h"

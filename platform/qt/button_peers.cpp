@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "platform/qt/form_peer.h"
+#include "platform/qt/peer_registry.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/buttons.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/qt/form_peer.h"
+#include "platform/qt/peer_registry.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/extctrls.h"
@@ -16,11 +17,6 @@
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::qt {
-
-void RegisterTextPeers();
-void RegisterButtonPeers();
-void RegisterListPeers();
-void RegisterAlignGridPeers();
 
 namespace {
 

@@ -49,7 +49,4 @@ class FormPeer : public Peer {
 // Fills `menu` with the sub-items of `root`; choosing an item clicks it in the model.
 void FillMenu(QtView& view, QMenu& menu, vcl::TMenuItem& root, const vcl::TFont& font);
 
-// The standard peers, registered by the view.
-void RegisterStandardPeers();
-
 }  // namespace pxq::qt

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/qt/form_peer.h"
+#include "platform/qt/peer_registry.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/grids.h"

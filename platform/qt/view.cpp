@@ -12,6 +12,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/input.h"
+#include "platform/qt/peer_registry.h"
 #include "platform/vcl/menus.h"
 
 namespace pxq::qt {

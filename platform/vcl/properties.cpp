@@ -13,6 +13,7 @@
 #include "platform/vcl/component.h"
 #include "platform/vcl/control.h"
 #include "platform/vcl/messages.h"
+#include "platform/vcl/stdclasses.h"
 
 namespace pxq::vcl {
 
@@ -123,8 +124,6 @@ const TPublishedMethod* TMetaClass::FindMethod(std::string_view name) const {
 TComponent* TMetaClass::Create(TComponent* owner) const {
   return factory_ ? factory_(owner) : nullptr;
 }
-
-void RegisterStandardClasses();  // stdclasses.cpp
 
 const TMetaClass* FindClass(std::string_view name) {
   RegisterStandardClasses();

@@ -1,4 +1,5 @@
-// The classes of the library that descriptions can create by name.
+#include "platform/vcl/stdclasses.h"
+
 #include "platform/vcl/align_grid.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/extctrls.h"
