@@ -413,23 +413,6 @@ void TListView::SortIfNeeded() {
   AlphaSort();
 }
 
-void TListView::SetImages(TComponent*& slot, TComponent* images) {
-  if (slot == images) return;
-  if (slot && slot != largeImages_ && slot != smallImages_) slot->RemoveFreeNotification(this);
-  slot = images;
-  if (images) images->FreeNotification(this);
-}
-
-void TListView::SetLargeImages(TComponent* images) { SetImages(largeImages_, images); }
-void TListView::SetSmallImages(TComponent* images) { SetImages(smallImages_, images); }
-
-void TListView::Notification(TComponent* c, TOperation op) {
-  TCustomControl::Notification(c, op);
-  if (op != opRemove) return;
-  if (c == largeImages_) largeImages_ = nullptr;
-  if (c == smallImages_) smallImages_ = nullptr;
-}
-
 void TListView::BeginUpdate() {
   if (updateCount_++ == 0) changedInUpdate_ = false;
 }

@@ -231,10 +231,11 @@ class TListView : public TCustomControl {
   bool Checkboxes() const { return checkboxes_; }
   void SetCheckboxes(bool v) { checkboxes_ = v; }
   TIconOptions* IconOptions() const { return iconOptions_.get(); }
+  // The image lists; each reference clears itself when its list is freed.
   TComponent* LargeImages() const { return largeImages_; }
-  void SetLargeImages(TComponent* images);
+  void SetLargeImages(TComponent* images) { largeImages_ = images; }
   TComponent* SmallImages() const { return smallImages_; }
-  void SetSmallImages(TComponent* images);
+  void SetSmallImages(TComponent* images) { smallImages_ = images; }
 
   // Changes inside BeginUpdate/EndUpdate are announced (and sorted) once, at the end.
   void BeginUpdate();
@@ -265,7 +266,6 @@ class TListView : public TCustomControl {
   TLVOwnerDataEvent OnData;
 
  protected:
-  void Notification(TComponent* c, TOperation op) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
 
  private:
@@ -277,7 +277,6 @@ class TListView : public TCustomControl {
   void ItemDeleting(TListItem* item);
   void SelectionChanged(TListItem* item, bool selected);
   void SortIfNeeded();
-  void SetImages(TComponent*& slot, TComponent* images);
 
   std::unique_ptr<TListColumns> columns_;
   std::unique_ptr<TListItems> items_;
@@ -292,8 +291,8 @@ class TListView : public TCustomControl {
   bool gridLines_ = false;
   bool checkboxes_ = false;
   std::unique_ptr<TIconOptions> iconOptions_ = std::make_unique<TIconOptions>();
-  TComponent* largeImages_ = nullptr;
-  TComponent* smallImages_ = nullptr;
+  TComponentRef<TComponent> largeImages_;
+  TComponentRef<TComponent> smallImages_;
   TListItem* focusedItem_ = nullptr;
   TListItem* editing_ = nullptr;
   int updateCount_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/headless_test.h"
 #include "platform/vcl/input.h"
@@ -284,6 +285,28 @@ TEST(PageControl, RemovingOrHidingPagesKeepsAVisiblePage) {
   ts3->SetPageIndex(0);
   EXPECT_EQ(pg->Pages(0), ts3);
   delete form;
+}
+
+// The image-list references clear themselves when their list goes, whoever owns it, and let go
+// of a list they no longer name.
+TEST_F(ListView, ImageListReferencesClearWhenTheirListIsFreed) {
+  auto* formList = new TCustomImageList(form);
+  auto* foreignList = new TCustomImageList(nullptr);
+  lv->SetLargeImages(foreignList);
+  lv->SetSmallImages(foreignList);
+  delete foreignList;
+  EXPECT_EQ(lv->LargeImages(), nullptr);
+  EXPECT_EQ(lv->SmallImages(), nullptr);
+
+  auto* other = new TCustomImageList(nullptr);
+  lv->SetLargeImages(other);
+  lv->SetSmallImages(formList);
+  lv->SetLargeImages(formList);  // no longer names `other`
+  delete other;
+  EXPECT_EQ(lv->LargeImages(), formList);
+  lv->SetSmallImages(nullptr);
+  delete formList;
+  EXPECT_EQ(lv->LargeImages(), nullptr);
 }
 
 }  // namespace
