@@ -62,7 +62,7 @@ class TfrmPxqr07Driven : public TfrmPxqr07 {
   TControl* Target(const std::string& name) {
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return dynamic_cast<TControl*>(FindComponent(name));
-    auto* panel = dynamic_cast<TSelectPanel*>(FindComponent(name.substr(0, dot)));
+    auto* panel = dynamic_cast<controls::TSelectPanel*>(FindComponent(name.substr(0, dot)));
     const std::string part = name.substr(dot + 1);
     if (!panel) return nullptr;
     if (part == "edBegin") return panel->edBegin;
@@ -96,7 +96,7 @@ class TfrmPxqr07Driven : public TfrmPxqr07 {
       ClickControl(control);
     } else if (verb == "select") {
       if (auto* combo = dynamic_cast<TComboBox*>(control)) combo->SetItemIndex(std::stoi(argument));
-      if (auto* group = dynamic_cast<TNtRadioGroup*>(control))
+      if (auto* group = dynamic_cast<controls::TNtRadioGroup*>(control))
         group->SetItemIndex(std::stoi(argument));
     } else if (verb == "save") {
       Trace(verb, Variant(SaveScheme(StateControls, target, true)));

@@ -12,8 +12,8 @@ namespace {
 
 // The condition a control feeds: the selection panel of a panel part, else the control itself.
 std::string ConditionName(TControl* control) {
-  if (auto* panel = dynamic_cast<TSelectPanel*>(control)) return panel->Name();
-  if (auto* panel = control ? dynamic_cast<TSelectPanel*>(control->Owner()) : nullptr)
+  if (auto* panel = dynamic_cast<controls::TSelectPanel*>(control)) return panel->Name();
+  if (auto* panel = control ? dynamic_cast<controls::TSelectPanel*>(control->Owner()) : nullptr)
     return panel->Name();
   return control ? control->Name() : std::string();
 }
@@ -28,7 +28,7 @@ std::string ItemText(TStrings* items, int index) {
   return items && index >= 0 && index < items->Count() ? items->Strings(index) : std::string();
 }
 
-void ClearPanel(TSelectPanel* panel) {
+void ClearPanel(controls::TSelectPanel* panel) {
   if (panel->InRangeMode()) {
     panel->edBegin->SetText("");
     panel->edFinal->SetText("");
@@ -203,7 +203,7 @@ void TfrmPxqr07::HandleF2Key(Word key, TControl* control) {
     }
     case LookupKind::DatePick: {
       auto* edit = dynamic_cast<TCustomEdit*>(control);
-      auto* panel = dynamic_cast<TSelectPanel*>(control->Owner());
+      auto* panel = dynamic_cast<controls::TSelectPanel*>(control->Owner());
       if (!edit || !panel || (edit != panel->edBegin && edit != panel->edFinal)) break;
       const std::string picked = PickDate(DisplayToStoredDate(edit->Text()), false);
       if (!picked.empty()) edit->SetText(picked);

@@ -21,24 +21,24 @@ class TfrmPxqr07 : public report::TfrmBaseRpt {
   explicit TfrmPxqr07(vcl::TComponent* owner);
 
   // --- Basic page (tsOption1)
-  vcl::TSelectPanel* sp01 = nullptr;  // plan batch numbers
+  controls::TSelectPanel* sp01 = nullptr;  // plan batch numbers
   vcl::TLabel* lbl02 = nullptr;
   vcl::TEdit* ed02 = nullptr;  // factory
-  vcl::TF2Button* F2Button1 = nullptr;
-  vcl::TSelectPanel* sp03 = nullptr;  // warehouses
-  vcl::TSelectPanel* sp04 = nullptr;  // items
-  vcl::TSelectPanel* sp05 = nullptr;  // suppliers
-  vcl::TSelectPanel* sp06 = nullptr;  // delivery dates
-  vcl::TSelectPanel* sp07 = nullptr;  // purchase dates
-  vcl::TCheckBox* chk13 = nullptr;    // customer-supplied material only
+  controls::TF2Button* F2Button1 = nullptr;
+  controls::TSelectPanel* sp03 = nullptr;  // warehouses
+  controls::TSelectPanel* sp04 = nullptr;  // items
+  controls::TSelectPanel* sp05 = nullptr;  // suppliers
+  controls::TSelectPanel* sp06 = nullptr;  // delivery dates
+  controls::TSelectPanel* sp07 = nullptr;  // purchase dates
+  vcl::TCheckBox* chk13 = nullptr;         // customer-supplied material only
   // --- Advanced page (TabSheet1)
   vcl::TTabSheet* TabSheet1 = nullptr;
-  vcl::TSelectPanel* sp08 = nullptr;  // planners
+  controls::TSelectPanel* sp08 = nullptr;  // planners
   vcl::TLabel* lbl09 = nullptr;
-  vcl::TComboBox* cbo09 = nullptr;      // lock state
-  vcl::TNtRadioGroup* rgp10 = nullptr;  // sort order
-  vcl::TCheckBox* chk11 = nullptr;      // unit prices and amounts
-  vcl::TCheckBox* chk12 = nullptr;      // a new page for each plan batch
+  vcl::TComboBox* cbo09 = nullptr;           // lock state
+  controls::TNtRadioGroup* rgp10 = nullptr;  // sort order
+  vcl::TCheckBox* chk11 = nullptr;           // unit prices and amounts
+  vcl::TCheckBox* chk12 = nullptr;           // a new page for each plan batch
 
   // The factory of ed02 when it was last checked.
   const std::string& LastFactory() const { return lastFactory_; }

@@ -40,15 +40,15 @@ const std::vector<Row>& LookupRows() {
   return rows;
 }
 
-pxq::vcl::TSelectPanel* NewPanel() {
-  auto* panel = new pxq::vcl::TSelectPanel(nullptr);
-  panel->SetStyle(pxq::vcl::sp_Discrete);
-  panel->SetCheckDuplicate(pxq::vcl::cd_CheckCase);
+pxq::controls::TSelectPanel* NewPanel() {
+  auto* panel = new pxq::controls::TSelectPanel(nullptr);
+  panel->SetStyle(pxq::controls::sp_Discrete);
+  panel->SetCheckDuplicate(pxq::controls::cd_CheckCase);
   panel->SetSortListBox(true);
   return panel;
 }
 
-void AddAll(pxq::vcl::TSelectPanel* panel, const std::vector<Row>& rows) {
+void AddAll(pxq::controls::TSelectPanel* panel, const std::vector<Row>& rows) {
   panel->ListBox->BeginUpdate();
   for (const Row& row : rows) panel->ListBox->AddRow(row);
   panel->ListBox->EndUpdate();
@@ -56,7 +56,7 @@ void AddAll(pxq::vcl::TSelectPanel* panel, const std::vector<Row>& rows) {
 
 void BM_PanelBatch(benchmark::State& state) {
   const std::vector<Row>& rows = LookupRows();
-  pxq::vcl::TSelectPanel* panel = NewPanel();
+  pxq::controls::TSelectPanel* panel = NewPanel();
   for (auto _ : state) {
     AddAll(panel, rows);
     state.PauseTiming();
@@ -98,7 +98,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 double BytesPerRow() {
   const std::vector<Row>& rows = LookupRows();
   const size_t before = mallinfo2().uordblks;
-  pxq::vcl::TSelectPanel* panel = NewPanel();
+  pxq::controls::TSelectPanel* panel = NewPanel();
   AddAll(panel, rows);
   const size_t after = mallinfo2().uordblks;
   const int count = panel->Items()->Count();

@@ -136,7 +136,7 @@ TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
   EXPECT_EQ(fs::path(line).parent_path(), document.parent_path()) << line;
   EXPECT_EQ(fs::path(line).stem(), document.stem()) << line;
 
-  pxq::web::WebReportSite site({"127.0.0.1", 0, fs::path(Install()) / "Reports"});
+  pxq::appserver::WebReportSite site({"127.0.0.1", 0, fs::path(Install()) / "Reports"});
   ASSERT_TRUE(site.Start()) << site.Error();
   httplib::Client client("127.0.0.1", site.Port());
   const std::string company = document.parent_path().filename().string();

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   const bool unattended = describe || !screenshot.empty();
   std::unique_ptr<pxq::qt::QtView> view;
   pxq::qt::RegisterControlPeers();
-  pxq::vcl::RegisterControlClasses();
+  pxq::controls::RegisterControlClasses();
   // As in the plug-in: a server address other than 127.0.0.1 is reached over TCP.
   pxq::appserver::RegisterAppServerTransport();
   if (!unattended) view = std::make_unique<pxq::qt::QtView>();

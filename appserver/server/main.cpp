@@ -150,10 +150,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
 #ifdef PXQ_HAVE_WEB_REPORT
-    std::unique_ptr<pxq::web::WebReportSite> site;
+    std::unique_ptr<pxq::appserver::WebReportSite> site;
     if (web && s.webPort > 0) {
-      site = std::make_unique<pxq::web::WebReportSite>(
-          pxq::web::WebReportOptions{"127.0.0.1", s.webPort, s.reportsRoot});
+      site = std::make_unique<pxq::appserver::WebReportSite>(
+          pxq::appserver::WebReportOptions{"127.0.0.1", s.webPort, s.reportsRoot});
       if (site->Start())
         Log("Web report site at " + site->BaseUrl());
       else

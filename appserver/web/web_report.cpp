@@ -11,7 +11,7 @@
 #include "PXQR07S/svr_controller.h"
 #include "lib/util/strings.h"
 
-namespace pxq::web {
+namespace pxq::appserver {
 namespace {
 
 WebAnswer Refuse(int status, const std::string& reason) {
@@ -135,4 +135,4 @@ std::string WebReportSite::BaseUrl() const {
 
 const std::string& WebReportSite::Error() const { return impl_->error; }
 
-}  // namespace pxq::web
+}  // namespace pxq::appserver

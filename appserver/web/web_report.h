@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace pxq::web {
+namespace pxq::appserver {
 
 struct WebReportOptions {
   std::string host = "127.0.0.1";
@@ -48,4 +48,4 @@ struct WebAnswer {
 WebAnswer ReportViewPage(const std::filesystem::path& reportsRoot,
                          const std::multimap<std::string, std::string>& query);
 
-}  // namespace pxq::web
+}  // namespace pxq::appserver

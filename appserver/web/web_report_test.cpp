@@ -6,7 +6,7 @@
 #include "PXQR07S/report_document.h"
 #include "testing/testing.h"
 
-namespace pxq::web {
+namespace pxq::appserver {
 namespace {
 
 const char* kPath =
@@ -86,4 +86,4 @@ TEST_F(WebSite, MalformedQueriesAndUnknownJobsGetAPlainReason) {
 }
 
 }  // namespace
-}  // namespace pxq::web
+}  // namespace pxq::appserver

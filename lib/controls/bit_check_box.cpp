@@ -5,26 +5,26 @@
 #include "lib/controls/text_extent.h"
 #include "platform/vcl/form.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 namespace {
 
 // Draws a built-in picture: a 13 x 13 box on a transparent (magenta) 19 x 14 field.
-TBitmap MakeBuiltIn(TCheckBoxState s) {
-  TBitmap b(19, 14);
-  b.Fill(clFuchsia);
-  const TColor face = s == cbGrayed ? clSilver : clWhite;
-  const TColor mark = s == cbGrayed ? clGray : clBlack;
-  b.FillRect(Rect(3, 0, 16, 13), clGray);
-  b.FillRect(Rect(4, 1, 15, 12), face);
-  if (s != cbUnchecked) {
+vcl::TBitmap MakeBuiltIn(vcl::TCheckBoxState s) {
+  vcl::TBitmap b(19, 14);
+  b.Fill(vcl::clFuchsia);
+  const vcl::TColor face = s == vcl::cbGrayed ? vcl::clSilver : vcl::clWhite;
+  const vcl::TColor mark = s == vcl::cbGrayed ? vcl::clGray : vcl::clBlack;
+  b.FillRect(vcl::Rect(3, 0, 16, 13), vcl::clGray);
+  b.FillRect(vcl::Rect(4, 1, 15, 12), face);
+  if (s != vcl::cbUnchecked) {
     // A tick: down from (6,5) to (8,7), then up to (13,2), three pixels thick.
     for (int d = 0; d < 3; ++d) {
       for (int i = 0; i <= 2; ++i) b.SetPixel(6 + i, 5 + i + d, mark);
       for (int i = 0; i <= 5; ++i) b.SetPixel(8 + i, 7 - i + d, mark);
     }
   }
-  b.SetPixelFormat(TPixelFormat::pf4bit);
+  b.SetPixelFormat(vcl::TPixelFormat::pf4bit);
   b.SetTransparent(true);
   return b;
 }
@@ -44,14 +44,14 @@ bool HasAccel(const std::string& caption, char key) {
 
 }  // namespace
 
-PXQ_REGISTER_CLASS(TBitCheckBox, TCustomControl)
-void TBitCheckBox::DefineClass(TClassBuilder<TBitCheckBox>& c) {
-  c.Str("Caption", &TControl::Caption, &TControl::SetCaption);
+PXQ_REGISTER_CLASS(TBitCheckBox, vcl::TCustomControl)
+void TBitCheckBox::DefineClass(vcl::TClassBuilder<TBitCheckBox>& c) {
+  c.Str("Caption", &vcl::TControl::Caption, &vcl::TControl::SetCaption);
   c.Enum("State", &TBitCheckBox::State, &TBitCheckBox::SetState);
   c.Bool("Checked", &TBitCheckBox::Checked, &TBitCheckBox::SetChecked);
   c.Bool("AllowGrayed", &TBitCheckBox::AllowGrayed, &TBitCheckBox::SetAllowGrayed);
   c.Enum("Alignment", &TBitCheckBox::Alignment, &TBitCheckBox::SetAlignment);
-  c.Bool("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D);
+  c.Bool("Ctl3D", &vcl::TControl::Ctl3D, &vcl::TControl::SetCtl3D);
   c.Bitmap("CheckedGlyph", &TBitCheckBox::CheckedGlyph, &TBitCheckBox::SetCheckedGlyph);
   c.Bitmap("GrayedGlyph", &TBitCheckBox::GrayedGlyph, &TBitCheckBox::SetGrayedGlyph);
   c.Bitmap("UncheckedGlyph", &TBitCheckBox::UncheckedGlyph, &TBitCheckBox::SetUncheckedGlyph);
@@ -62,27 +62,27 @@ void TBitCheckBox::DefineClass(TClassBuilder<TBitCheckBox>& c) {
 }
 
 PXQ_REGISTER_CLASS(TKipCheckBox, TBitCheckBox)
-void TKipCheckBox::DefineClass(TClassBuilder<TKipCheckBox>&) {}
+void TKipCheckBox::DefineClass(vcl::TClassBuilder<TKipCheckBox>&) {}
 
-const TBitmap& TBitCheckBox::BuiltInGlyph(TCheckBoxState s) {
-  static const TBitmap pictures[3] = {MakeBuiltIn(cbUnchecked), MakeBuiltIn(cbChecked),
-                                      MakeBuiltIn(cbGrayed)};
+const vcl::TBitmap& TBitCheckBox::BuiltInGlyph(vcl::TCheckBoxState s) {
+  static const vcl::TBitmap pictures[3] = {MakeBuiltIn(vcl::cbUnchecked),
+                                           MakeBuiltIn(vcl::cbChecked), MakeBuiltIn(vcl::cbGrayed)};
   return pictures[std::min<int>(s, 2)];
 }
 
-TBitCheckBox::TBitCheckBox(TComponent* owner) : TCustomControl(owner) {
+TBitCheckBox::TBitCheckBox(vcl::TComponent* owner) : vcl::TCustomControl(owner) {
   SetBounds(0, 0, 97, 17);
   SetTabStop(true);
-  for (int s = 0; s < 3; ++s) glyphs_[s] = BuiltInGlyph(static_cast<TCheckBoxState>(s));
+  for (int s = 0; s < 3; ++s) glyphs_[s] = BuiltInGlyph(static_cast<vcl::TCheckBoxState>(s));
 }
 
-void TBitCheckBox::SetState(TCheckBoxState s) {
+void TBitCheckBox::SetState(vcl::TCheckBoxState s) {
   if (s == state_) return;
   state_ = s;
   Changed("State");
 }
 
-void TBitCheckBox::SetAlignment(TLeftRight a) {
+void TBitCheckBox::SetAlignment(vcl::TLeftRight a) {
   if (a == alignment_) return;
   alignment_ = a;
   Changed("Alignment");
@@ -90,8 +90,8 @@ void TBitCheckBox::SetAlignment(TLeftRight a) {
 
 void TBitCheckBox::Ctl3DChanged() { Changed("Ctl3D"); }
 
-void TBitCheckBox::SetGlyph(TCheckBoxState s, const TBitmap& picture) {
-  TBitmap& g = glyphs_[s];
+void TBitCheckBox::SetGlyph(vcl::TCheckBoxState s, const vcl::TBitmap& picture) {
+  vcl::TBitmap& g = glyphs_[s];
   if (picture.Empty()) {
     // The built-in pictures have one frame.
     g = BuiltInGlyph(s);
@@ -104,16 +104,16 @@ void TBitCheckBox::SetGlyph(TCheckBoxState s, const TBitmap& picture) {
   Changed("Glyph");
 }
 
-void TBitCheckBox::SetNumGlyphs(TCheckBoxState s, int n) {
+void TBitCheckBox::SetNumGlyphs(vcl::TCheckBoxState s, int n) {
   numGlyphs_[s] = std::clamp(n, 1, 2);
   Changed("NumGlyphs");
 }
 
-void TBitCheckBox::Toggle() { SetState(NextCheckBoxState(state_, allowGrayed_)); }
+void TBitCheckBox::Toggle() { SetState(vcl::NextCheckBoxState(state_, allowGrayed_)); }
 
 void TBitCheckBox::Click() {
   Toggle();
-  TCustomControl::Click();
+  vcl::TCustomControl::Click();
   if (CanFocus() && !Focused()) SetFocus();
 }
 
@@ -130,19 +130,19 @@ void TBitCheckBox::DefaultChar(char ch) {
 
 void TBitCheckBox::TextChanged() { Changed("Paint"); }
 void TBitCheckBox::EnabledChanged() {
-  TCustomControl::EnabledChanged();
+  vcl::TCustomControl::EnabledChanged();
   Changed("Paint");
 }
 void TBitCheckBox::FontChanged() {
-  TCustomControl::FontChanged();
+  vcl::TCustomControl::FontChanged();
   Changed("Paint");
 }
 void TBitCheckBox::DoEnter() {
-  TCustomControl::DoEnter();
+  vcl::TCustomControl::DoEnter();
   Changed("Paint");
 }
 void TBitCheckBox::DoExit() {
-  TCustomControl::DoExit();
+  vcl::TCustomControl::DoExit();
   Changed("Paint");
 }
 
@@ -151,18 +151,18 @@ TBitCheckBoxPaint TBitCheckBox::PaintLayout() const {
   p.Client = ClientRect();
   p.Background = Color();
   p.Caption = Caption();
-  const TBitmap& picture = glyphs_[state_];
+  const vcl::TBitmap& picture = glyphs_[state_];
   const int n = numGlyphs_[state_];
   p.Picture = &picture;
   p.FrameWidth = picture.Width() / n;
   const int f = p.FrameWidth;
 
-  const TSize text = TextExtentOf(*Font(), Caption());
+  const vcl::TSize text = TextExtentOf(*Font(), Caption());
   int textWidth = text.cx;
   if (Caption().find('&') != std::string::npos) textWidth -= TextWidthOf(*Font(), "&");
   const int textHeight = TextHeightOf(*Font());
-  TRect r;
-  r.Left = alignment_ == lrRightJustify ? f + 4 : 1;
+  vcl::TRect r;
+  r.Left = alignment_ == vcl::lrRightJustify ? f + 4 : 1;
   r.Right = r.Left + textWidth;
   r.Top = (ClientHeight() - textHeight) / 2 - 2;
   r.Bottom = r.Top + textHeight + 3;
@@ -172,20 +172,20 @@ TBitCheckBoxPaint TBitCheckBox::PaintLayout() const {
     p.TextColor = Font()->Color();
   } else {
     p.ShadowText = Ctl3D();
-    p.TextColor = clGrayText;
+    p.TextColor = vcl::clGrayText;
   }
   if (Focused()) {
-    TRect fr = p.TextRect;
+    vcl::TRect fr = p.TextRect;
     if (fr.Left > 0) --fr.Left;
     if (fr.Top > 0) --fr.Top;
     ++fr.Right;
     if (fr.Bottom < ClientHeight()) ++fr.Bottom;
     p.FocusRect = fr;
   }
-  p.PictureAt = {alignment_ == lrRightJustify ? 0 : ClientWidth() - f,
+  p.PictureAt = {alignment_ == vcl::lrRightJustify ? 0 : ClientWidth() - f,
                  (ClientHeight() - picture.Height()) / 2};
   p.Frame = !Enabled() && n == 2 ? 1 : 0;
   return p;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -13,55 +13,55 @@
 #include "platform/vcl/control.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // What a view paints for a bit check box, in client coordinates.
 struct TBitCheckBoxPaint {
-  TRect Client;
-  TColor Background = clBtnFace;
+  vcl::TRect Client;
+  vcl::TColor Background = vcl::clBtnFace;
   std::string Caption;  // drawn on one line, vertically centred in TextRect ("&" marks a key)
-  TRect TextRect;
-  TColor TextColor = clWindowText;
+  vcl::TRect TextRect;
+  vcl::TColor TextColor = vcl::clWindowText;
   bool ShadowText = false;  // disabled with Ctl3D: the text first at +1,+1 in clBtnHighlight
-  std::optional<TRect> FocusRect;
-  const TBitmap* Picture = nullptr;
+  std::optional<vcl::TRect> FocusRect;
+  const vcl::TBitmap* Picture = nullptr;
   int FrameWidth = 0;
-  int Frame = 0;     // which frame of the picture
-  TPoint PictureAt;  // top-left corner of the frame
+  int Frame = 0;          // which frame of the picture
+  vcl::TPoint PictureAt;  // top-left corner of the frame
 };
 
-class TBitCheckBox : public TCustomControl {
+class TBitCheckBox : public vcl::TCustomControl {
   PXQ_CLASS(TBitCheckBox)
  public:
-  explicit TBitCheckBox(TComponent* owner);
+  explicit TBitCheckBox(vcl::TComponent* owner);
 
-  TCheckBoxState State() const { return state_; }
-  void SetState(TCheckBoxState s);
-  bool Checked() const { return state_ == cbChecked; }
-  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  vcl::TCheckBoxState State() const { return state_; }
+  void SetState(vcl::TCheckBoxState s);
+  bool Checked() const { return state_ == vcl::cbChecked; }
+  void SetChecked(bool v) { SetState(v ? vcl::cbChecked : vcl::cbUnchecked); }
   bool AllowGrayed() const { return allowGrayed_; }
   void SetAllowGrayed(bool v) { allowGrayed_ = v; }
-  TLeftRight Alignment() const { return alignment_; }
-  void SetAlignment(TLeftRight a);
+  vcl::TLeftRight Alignment() const { return alignment_; }
+  void SetAlignment(vcl::TLeftRight a);
 
   // Pictures per state; an empty bitmap loads the built-in picture of that state. A picture
   // whose width is an exact multiple of its height sets the state's frame count (1..2).
-  const TBitmap& Glyph(TCheckBoxState s) const { return glyphs_[s]; }
-  void SetGlyph(TCheckBoxState s, const TBitmap& picture);
-  const TBitmap& CheckedGlyph() const { return glyphs_[cbChecked]; }
-  void SetCheckedGlyph(const TBitmap& b) { SetGlyph(cbChecked, b); }
-  const TBitmap& GrayedGlyph() const { return glyphs_[cbGrayed]; }
-  void SetGrayedGlyph(const TBitmap& b) { SetGlyph(cbGrayed, b); }
-  const TBitmap& UncheckedGlyph() const { return glyphs_[cbUnchecked]; }
-  void SetUncheckedGlyph(const TBitmap& b) { SetGlyph(cbUnchecked, b); }
-  int NumGlyphs(TCheckBoxState s) const { return numGlyphs_[s]; }
-  void SetNumGlyphs(TCheckBoxState s, int n);
-  int CheckedNumGlyphs() const { return numGlyphs_[cbChecked]; }
-  void SetCheckedNumGlyphs(int n) { SetNumGlyphs(cbChecked, n); }
-  int GrayedNumGlyphs() const { return numGlyphs_[cbGrayed]; }
-  void SetGrayedNumGlyphs(int n) { SetNumGlyphs(cbGrayed, n); }
-  int UncheckedNumGlyphs() const { return numGlyphs_[cbUnchecked]; }
-  void SetUncheckedNumGlyphs(int n) { SetNumGlyphs(cbUnchecked, n); }
+  const vcl::TBitmap& Glyph(vcl::TCheckBoxState s) const { return glyphs_[s]; }
+  void SetGlyph(vcl::TCheckBoxState s, const vcl::TBitmap& picture);
+  const vcl::TBitmap& CheckedGlyph() const { return glyphs_[vcl::cbChecked]; }
+  void SetCheckedGlyph(const vcl::TBitmap& b) { SetGlyph(vcl::cbChecked, b); }
+  const vcl::TBitmap& GrayedGlyph() const { return glyphs_[vcl::cbGrayed]; }
+  void SetGrayedGlyph(const vcl::TBitmap& b) { SetGlyph(vcl::cbGrayed, b); }
+  const vcl::TBitmap& UncheckedGlyph() const { return glyphs_[vcl::cbUnchecked]; }
+  void SetUncheckedGlyph(const vcl::TBitmap& b) { SetGlyph(vcl::cbUnchecked, b); }
+  int NumGlyphs(vcl::TCheckBoxState s) const { return numGlyphs_[s]; }
+  void SetNumGlyphs(vcl::TCheckBoxState s, int n);
+  int CheckedNumGlyphs() const { return numGlyphs_[vcl::cbChecked]; }
+  void SetCheckedNumGlyphs(int n) { SetNumGlyphs(vcl::cbChecked, n); }
+  int GrayedNumGlyphs() const { return numGlyphs_[vcl::cbGrayed]; }
+  void SetGrayedNumGlyphs(int n) { SetNumGlyphs(vcl::cbGrayed, n); }
+  int UncheckedNumGlyphs() const { return numGlyphs_[vcl::cbUnchecked]; }
+  void SetUncheckedNumGlyphs(int n) { SetNumGlyphs(vcl::cbUnchecked, n); }
 
   // Unchecked -> grayed (with AllowGrayed) or checked; checked -> unchecked; grayed -> checked.
   void Toggle();
@@ -74,7 +74,7 @@ class TBitCheckBox : public TCustomControl {
   // What a view paints now.
   TBitCheckBoxPaint PaintLayout() const;
   // The built-in 19 x 14 picture of a state.
-  static const TBitmap& BuiltInGlyph(TCheckBoxState s);
+  static const vcl::TBitmap& BuiltInGlyph(vcl::TCheckBoxState s);
 
  protected:
   void DefaultChar(char ch) override;
@@ -86,10 +86,10 @@ class TBitCheckBox : public TCustomControl {
   void DoExit() override;
 
  private:
-  TCheckBoxState state_ = cbUnchecked;
+  vcl::TCheckBoxState state_ = vcl::cbUnchecked;
   bool allowGrayed_ = false;
-  TLeftRight alignment_ = lrRightJustify;
-  TBitmap glyphs_[3];
+  vcl::TLeftRight alignment_ = vcl::lrRightJustify;
+  vcl::TBitmap glyphs_[3];
   int numGlyphs_[3] = {1, 1, 1};
 };
 
@@ -99,4 +99,4 @@ class TKipCheckBox : public TBitCheckBox {
   using TBitCheckBox::TBitCheckBox;
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

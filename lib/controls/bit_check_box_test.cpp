@@ -8,20 +8,20 @@
 #include "platform/vcl/form_description.h"
 #include "platform/vcl/headless_test.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 class BitCheckBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = CreateForm<TForm>(nullptr);
+    form = vcl::CreateForm<vcl::TForm>(nullptr);
     box = new TBitCheckBox(form);
     box->SetParent(form);
-    box->OnClick = [this](TObject*) { ++clicks; };
+    box->OnClick = [this](vcl::TObject*) { ++clicks; };
   }
   void TearDown() override { delete form; }
-  testing::HeadlessApp app;
-  TForm* form = nullptr;
+  vcl::testing::HeadlessApp app;
+  vcl::TForm* form = nullptr;
   TBitCheckBox* box = nullptr;
   int clicks = 0;
 };
@@ -30,9 +30,9 @@ TEST_F(BitCheckBoxTest, CreationDefaults) {
   EXPECT_EQ(box->Width(), 97);
   EXPECT_EQ(box->Height(), 17);
   EXPECT_TRUE(box->TabStop());
-  EXPECT_EQ(box->State(), cbUnchecked);
-  EXPECT_EQ(box->Alignment(), lrRightJustify);
-  for (auto s : {cbUnchecked, cbChecked, cbGrayed}) {
+  EXPECT_EQ(box->State(), vcl::cbUnchecked);
+  EXPECT_EQ(box->Alignment(), vcl::lrRightJustify);
+  for (auto s : {vcl::cbUnchecked, vcl::cbChecked, vcl::cbGrayed}) {
     EXPECT_EQ(box->Glyph(s).Width(), 19);
     EXPECT_EQ(box->Glyph(s).Height(), 14);
     EXPECT_EQ(box->NumGlyphs(s), 1);
@@ -42,25 +42,26 @@ TEST_F(BitCheckBoxTest, CreationDefaults) {
 TEST_F(BitCheckBoxTest, ClickCycleWithAndWithoutGrayed) {
   box->Click();
   box->Click();
-  EXPECT_EQ(box->State(), cbUnchecked);
+  EXPECT_EQ(box->State(), vcl::cbUnchecked);
   EXPECT_EQ(clicks, 2);
 
   box->SetAllowGrayed(true);
-  std::vector<TCheckBoxState> seen;
+  std::vector<vcl::TCheckBoxState> seen;
   for (int i = 0; i < 3; ++i) {
     box->Click();
     seen.push_back(box->State());
   }
-  EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+  EXPECT_EQ(seen,
+            (std::vector<vcl::TCheckBoxState>{vcl::cbGrayed, vcl::cbChecked, vcl::cbUnchecked}));
   EXPECT_EQ(clicks, 5);
 }
 
 TEST_F(BitCheckBoxTest, StateWritesAndCheckedReads) {
-  box->SetState(cbGrayed);
+  box->SetState(vcl::cbGrayed);
   EXPECT_FALSE(box->Checked());
-  EXPECT_EQ(GetPropText(box, "State"), "cbGrayed");
-  EXPECT_TRUE(SetPropText(box, "Checked", "True"));
-  EXPECT_EQ(box->State(), cbChecked);
+  EXPECT_EQ(vcl::GetPropText(box, "State"), "cbGrayed");
+  EXPECT_TRUE(vcl::SetPropText(box, "Checked", "True"));
+  EXPECT_EQ(box->State(), vcl::cbChecked);
   EXPECT_EQ(clicks, 0) << "setting the state is not a click";
 }
 
@@ -68,7 +69,7 @@ TEST_F(BitCheckBoxTest, SpaceAndAcceleratorKey) {
   form->Show();
   box->SetCaption("&Print");
   box->SetFocus();
-  box->Perform(WM_CHAR, ' ');
+  box->Perform(vcl::WM_CHAR, ' ');
   EXPECT_TRUE(box->Checked());
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(box->DialogChar('x'));
@@ -78,22 +79,22 @@ TEST_F(BitCheckBoxTest, SpaceAndAcceleratorKey) {
 }
 
 TEST_F(BitCheckBoxTest, PictureFramesFollowTheirShape) {
-  TBitmap two(38, 19);
-  box->SetGlyph(cbChecked, two);
-  EXPECT_EQ(box->NumGlyphs(cbChecked), 2);
-  TBitmap three(30, 10);
-  box->SetGlyph(cbGrayed, three);
-  EXPECT_EQ(box->NumGlyphs(cbGrayed), 2) << "frame counts are clamped to 1..2";
-  box->SetGlyph(cbChecked, TBitmap());
-  EXPECT_EQ(box->Glyph(cbChecked), TBitCheckBox::BuiltInGlyph(cbChecked));
-  EXPECT_EQ(box->NumGlyphs(cbChecked), 1);
+  vcl::TBitmap two(38, 19);
+  box->SetGlyph(vcl::cbChecked, two);
+  EXPECT_EQ(box->NumGlyphs(vcl::cbChecked), 2);
+  vcl::TBitmap three(30, 10);
+  box->SetGlyph(vcl::cbGrayed, three);
+  EXPECT_EQ(box->NumGlyphs(vcl::cbGrayed), 2) << "frame counts are clamped to 1..2";
+  box->SetGlyph(vcl::cbChecked, vcl::TBitmap());
+  EXPECT_EQ(box->Glyph(vcl::cbChecked), TBitCheckBox::BuiltInGlyph(vcl::cbChecked));
+  EXPECT_EQ(box->NumGlyphs(vcl::cbChecked), 1);
   box->SetUncheckedNumGlyphs(0);
   EXPECT_EQ(box->UncheckedNumGlyphs(), 1);
 }
 
 TEST_F(BitCheckBoxTest, PaintLayoutRightAndLeftJustified) {
   box->SetCaption("Ab&c");
-  const TFont& font = *box->Font();
+  const vcl::TFont& font = *box->Font();
   const int tw = TextWidthOf(font, "Ab&c") - TextWidthOf(font, "&");
   const int th = TextHeightOf(font);
 
@@ -102,29 +103,29 @@ TEST_F(BitCheckBoxTest, PaintLayoutRightAndLeftJustified) {
   EXPECT_EQ(p.TextRect.Left, 23);
   EXPECT_EQ(p.TextRect.Right, 23 + tw);
   EXPECT_EQ(p.TextRect.Top, std::max(0, (17 - th) / 2 - 2));
-  EXPECT_EQ(p.PictureAt, (TPoint{0, (17 - 14) / 2}));
+  EXPECT_EQ(p.PictureAt, (vcl::TPoint{0, (17 - 14) / 2}));
   EXPECT_FALSE(p.FocusRect);
 
-  box->SetAlignment(lrLeftJustify);
+  box->SetAlignment(vcl::lrLeftJustify);
   p = box->PaintLayout();
   EXPECT_EQ(p.TextRect.Left, 1);
   EXPECT_EQ(p.PictureAt.X, 97 - 19);
 }
 
 TEST_F(BitCheckBoxTest, PaintLayoutDisabledAndFocused) {
-  TBitmap two(38, 19);
-  box->SetGlyph(cbUnchecked, two);
+  vcl::TBitmap two(38, 19);
+  box->SetGlyph(vcl::cbUnchecked, two);
   box->SetCaption("Print");
   box->SetEnabled(false);
   TBitCheckBoxPaint p = box->PaintLayout();
   EXPECT_EQ(p.Frame, 1);
   EXPECT_TRUE(p.ShadowText);
-  EXPECT_EQ(p.TextColor, clGrayText);
-  TControl* base = box;  // the answer does not depend on the pointer's type
+  EXPECT_EQ(p.TextColor, vcl::clGrayText);
+  vcl::TControl* base = box;  // the answer does not depend on the pointer's type
   base->SetCtl3D(false);
   EXPECT_FALSE(box->Ctl3D());
   EXPECT_FALSE(box->PaintLayout().ShadowText);
-  EXPECT_EQ(GetPropText(box, "Ctl3D"), "False");
+  EXPECT_EQ(vcl::GetPropText(box, "Ctl3D"), "False");
 
   box->SetEnabled(true);
   form->Show();
@@ -137,60 +138,60 @@ TEST_F(BitCheckBoxTest, PaintLayoutDisabledAndFocused) {
 }
 
 // A one-colour picture as a form description writes it: the hexadecimal digits of a BMP.
-std::string PictureHex(int width, int height, TColor color) {
-  TBitmap b(width, height);
+std::string PictureHex(int width, int height, vcl::TColor color) {
+  vcl::TBitmap b(width, height);
   b.Fill(color);
-  b.SetPixelFormat(TPixelFormat::pf24bit);
-  return BytesToHex(b.SaveToBytes());
+  b.SetPixelFormat(vcl::TPixelFormat::pf24bit);
+  return vcl::BytesToHex(b.SaveToBytes());
 }
 
 TEST_F(BitCheckBoxTest, GlyphsAreSetByNameAndPainted) {
   const struct {
     const char* name;
-    TCheckBoxState state;
-    TColor color;
-  } glyphs[] = {{"CheckedGlyph", cbChecked, clRed},
-                {"GrayedGlyph", cbGrayed, clGreen},
-                {"UncheckedGlyph", cbUnchecked, clBlue}};
+    vcl::TCheckBoxState state;
+    vcl::TColor color;
+  } glyphs[] = {{"CheckedGlyph", vcl::cbChecked, vcl::clRed},
+                {"GrayedGlyph", vcl::cbGrayed, vcl::clGreen},
+                {"UncheckedGlyph", vcl::cbUnchecked, vcl::clBlue}};
   for (const auto& g : glyphs) {
     SCOPED_TRACE(g.name);
-    ASSERT_TRUE(SetPropText(box, g.name, PictureHex(20, 10, g.color)));
+    ASSERT_TRUE(vcl::SetPropText(box, g.name, PictureHex(20, 10, g.color)));
     box->SetState(g.state);
     const TBitCheckBoxPaint p = box->PaintLayout();
     ASSERT_NE(p.Picture, nullptr);
     EXPECT_EQ(p.Picture->Pixel(0, 0), g.color);
     EXPECT_EQ(p.FrameWidth, 10) << "20 x 10 holds two frames";
-    EXPECT_EQ(GetBitmapPropByName(box, g.name), &box->Glyph(g.state));
+    EXPECT_EQ(vcl::GetBitmapPropByName(box, g.name), &box->Glyph(g.state));
   }
   // No picture brings back the built-in one.
-  ASSERT_TRUE(SetPropText(box, "GrayedGlyph", ""));
-  EXPECT_EQ(box->Glyph(cbGrayed), TBitCheckBox::BuiltInGlyph(cbGrayed));
+  ASSERT_TRUE(vcl::SetPropText(box, "GrayedGlyph", ""));
+  EXPECT_EQ(box->Glyph(vcl::cbGrayed), TBitCheckBox::BuiltInGlyph(vcl::cbGrayed));
 }
 
 TEST_F(BitCheckBoxTest, GlyphsAreReadFromAFormDescription) {
   RegisterControlClasses();
   const std::string text = "object f: TForm\n  object chk: TBitCheckBox\n    Checked = True\n" +
                            std::string("    CheckedGlyph.Data = {\n      ") +
-                           PictureHex(19, 14, clRed) + "\n    }\n    UncheckedGlyph = {" +
-                           PictureHex(19, 14, clBlue) + "}\n  end\nend\n";
-  auto* f = new TForm(nullptr);
-  ReadDescription(f, text);
+                           PictureHex(19, 14, vcl::clRed) + "\n    }\n    UncheckedGlyph = {" +
+                           PictureHex(19, 14, vcl::clBlue) + "}\n  end\nend\n";
+  auto* f = new vcl::TForm(nullptr);
+  vcl::ReadDescription(f, text);
   auto* chk = dynamic_cast<TBitCheckBox*>(f->FindComponent("chk"));
   ASSERT_NE(chk, nullptr);
-  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), clRed);
+  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), vcl::clRed);
   chk->SetChecked(false);
-  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), clBlue);
-  EXPECT_EQ(chk->Glyph(cbGrayed), TBitCheckBox::BuiltInGlyph(cbGrayed));
+  EXPECT_EQ(chk->PaintLayout().Picture->Pixel(5, 5), vcl::clBlue);
+  EXPECT_EQ(chk->Glyph(vcl::cbGrayed), TBitCheckBox::BuiltInGlyph(vcl::cbGrayed));
   delete f;
 
   // Digits that are no picture are refused with the property's name and line.
-  f = new TForm(nullptr);
+  f = new vcl::TForm(nullptr);
   try {
-    ReadDescription(f,
-                    "object f: TForm\n object chk: TBitCheckBox\n  GrayedGlyph.Data = {424D}\n"
-                    " end\nend");
+    vcl::ReadDescription(f,
+                         "object f: TForm\n object chk: TBitCheckBox\n  GrayedGlyph.Data = {424D}\n"
+                         " end\nend");
     ADD_FAILURE() << "no error";
-  } catch (const EReadError& e) {
+  } catch (const vcl::EReadError& e) {
     EXPECT_NE(std::string(e.what()).find("Line 3: invalid picture for property GrayedGlyph"),
               std::string::npos)
         << e.what();
@@ -200,11 +201,11 @@ TEST_F(BitCheckBoxTest, GlyphsAreReadFromAFormDescription) {
 
 TEST_F(BitCheckBoxTest, KipCheckBoxIsCreatedByName) {
   RegisterControlClasses();
-  const TMetaClass* cls = FindClass("TKipCheckBox");
+  const vcl::TMetaClass* cls = vcl::FindClass("TKipCheckBox");
   ASSERT_NE(cls, nullptr);
-  TComponent* c = cls->Create(form);
+  vcl::TComponent* c = cls->Create(form);
   EXPECT_NE(dynamic_cast<TBitCheckBox*>(c), nullptr);
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -6,12 +6,12 @@
 #include "platform/vcl/enum_names.h"
 #include "platform/vcl/enum_names_testing.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 // One row per C++ enumerator, the first and the last of each type.
-using enum_testing::EnumCase;
-using enum_testing::ExpectRoundTrips;
+using vcl::enum_testing::EnumCase;
+using vcl::enum_testing::ExpectRoundTrips;
 
 TEST(ControlEnums, ValueNamesAreTheCppNames) {
   const EnumCase cases[] = {
@@ -24,4 +24,4 @@ TEST(ControlEnums, ValueNamesAreTheCppNames) {
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

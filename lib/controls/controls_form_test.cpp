@@ -14,17 +14,17 @@
 #include "platform/vcl/headless_test.h"
 #include "platform/vcl/input.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-class TfrmAllControls : public TForm {
+class TfrmAllControls : public vcl::TForm {
   PXQ_CLASS(TfrmAllControls)
  public:
-  using TForm::TForm;
+  using vcl::TForm::TForm;
   std::vector<std::string> Lookups;
 
-  void WndProc(TMessage& msg) override {
+  void WndProc(vcl::TMessage& msg) override {
     if (msg.Msg == WM_OPENLOOKUP) {
-      auto* target = reinterpret_cast<TComponent*>(msg.LParam);
+      auto* target = reinterpret_cast<vcl::TComponent*>(msg.LParam);
       Lookups.push_back(target->Name());
       // Answer as the dialog does: rows for a list, a value for an edit.
       if (auto* list = dynamic_cast<TKipListView*>(target)) {
@@ -36,12 +36,12 @@ class TfrmAllControls : public TForm {
       }
       return;
     }
-    TForm::WndProc(msg);
+    vcl::TForm::WndProc(msg);
   }
 };
 
-PXQ_REGISTER_CLASS(TfrmAllControls, TForm)
-void TfrmAllControls::DefineClass(TClassBuilder<TfrmAllControls>& c) {
+PXQ_REGISTER_CLASS(TfrmAllControls, vcl::TForm)
+void TfrmAllControls::DefineClass(vcl::TClassBuilder<TfrmAllControls>& c) {
   c.Description(R"(
 object frmAllControls: TfrmAllControls
   Caption = '条件'
@@ -145,66 +145,66 @@ end
 namespace {
 
 TEST(ControlsFormTest, DescribedFormIsLaidOutClickedAndReadBack) {
-  testing::HeadlessApp app;
-  controls::SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
+  vcl::testing::HeadlessApp app;
+  SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
   RegisterControlClasses();
-  std::unique_ptr<TfrmAllControls> form(CreateForm<TfrmAllControls>(nullptr));
+  std::unique_ptr<TfrmAllControls> form(vcl::CreateForm<TfrmAllControls>(nullptr));
   form->Show();
 
-  auto* sp = FindComponent<TSelectPanel>(form.get(), "sp01");
+  auto* sp = vcl::FindComponent<TSelectPanel>(form.get(), "sp01");
   ASSERT_NE(sp, nullptr);
   EXPECT_EQ(sp->Width(), 353) << "a loaded panel keeps its described size";
   EXPECT_EQ(sp->btnList->GlyphIndex(), 63);
   EXPECT_TRUE(sp->pnlList->Visible());
-  EXPECT_EQ(GetPropText(sp, "Style"), "sp_UserChoice");
+  EXPECT_EQ(vcl::GetPropText(sp, "Style"), "sp_UserChoice");
 
   // List mode: the lookup fills the list; repeated rows are dropped, the rows sorted.
-  ClickControl(sp->btnList);
+  vcl::ClickControl(sp->btnList);
   EXPECT_EQ(sp->Items()->Count(), 2);
   EXPECT_EQ(sp->Items()->Item(0)->Caption(), "P001");
   // Range mode through the mode box.
-  ClickControl(sp->chkUserChoice);
-  EXPECT_EQ(GetPropText(sp, "UserChoice"), "True");
+  vcl::ClickControl(sp->chkUserChoice);
+  EXPECT_EQ(vcl::GetPropText(sp, "UserChoice"), "True");
   sp->edBegin->SetText("B");
   sp->edFinal->SetText("A");
-  auto* ed02 = FindComponent<TNtEdit>(form.get(), "ed02");
-  ClickControl(FindComponent<TF2Button>(form.get(), "btn02"));  // focus leaves the panel
+  auto* ed02 = vcl::FindComponent<TNtEdit>(form.get(), "ed02");
+  vcl::ClickControl(vcl::FindComponent<TF2Button>(form.get(), "btn02"));  // focus leaves the panel
   EXPECT_EQ(sp->edBegin->Text(), "A");
   EXPECT_EQ(sp->edFinal->Text(), "B");
   EXPECT_TRUE(ed02->Focused());
-  EXPECT_EQ(FindComponent<TF2Button>(form.get(), "btn02")->Left(), 80 + 100 + 2);
+  EXPECT_EQ(vcl::FindComponent<TF2Button>(form.get(), "btn02")->Left(), 80 + 100 + 2);
 
-  auto* ed03 = FindComponent<TNtBtnDBEdit>(form.get(), "ed03");
-  ClickControl(ed03->Button());
+  auto* ed03 = vcl::FindComponent<TNtBtnDBEdit>(form.get(), "ed03");
+  vcl::ClickControl(ed03->Button());
   EXPECT_EQ(form->Lookups, (std::vector<std::string>{"ListBox", "ed02", "ed03"}));
   EXPECT_EQ(ed03->Button()->GlyphIndex(), 39);
-  EXPECT_EQ(GetStrPropByName(ed03, "Caption"), os::Ansi("厂商"));
+  EXPECT_EQ(vcl::GetStrPropByName(ed03, "Caption"), os::Ansi("厂商"));
 
-  TypeText(*form, "12");
-  EXPECT_EQ(GetStrPropByName(ed03, "Text"), "12");
-  auto* se04 = FindComponent<TNtSpinEdit>(form.get(), "se04");
+  vcl::TypeText(*form, "12");
+  EXPECT_EQ(vcl::GetStrPropByName(ed03, "Text"), "12");
+  auto* se04 = vcl::FindComponent<TNtSpinEdit>(form.get(), "se04");
   se04->SetText("5+");
-  EXPECT_EQ(GetStrPropByName(se04, "Text"), "5");
-  auto* lbl04 = FindComponent<TDBLabel>(form.get(), "lbl04");
+  EXPECT_EQ(vcl::GetStrPropByName(se04, "Text"), "5");
+  auto* lbl04 = vcl::FindComponent<TDBLabel>(form.get(), "lbl04");
   EXPECT_EQ(lbl04->Left() + lbl04->Width() + 4, 80);
 
-  auto* chk05 = FindComponent<TBitCheckBox>(form.get(), "chk05");
-  ClickControl(chk05);
-  EXPECT_EQ(GetPropText(chk05, "Checked"), "True");
-  EXPECT_EQ(FindComponent<TGSpeedButton>(form.get(), "btn06")->Caption(), "");
+  auto* chk05 = vcl::FindComponent<TBitCheckBox>(form.get(), "chk05");
+  vcl::ClickControl(chk05);
+  EXPECT_EQ(vcl::GetPropText(chk05, "Checked"), "True");
+  EXPECT_EQ(vcl::FindComponent<TGSpeedButton>(form.get(), "btn06")->Caption(), "");
 
-  ClickControl(FindComponent<TNtRadioButton>(form.get(), "rdo07b"));
-  EXPECT_EQ(GetPropText(form->FindComponent("rdo07a"), "Checked"), "False");
-  auto* rgp08 = FindComponent<TNtRadioGroup>(form.get(), "rgp08");
-  EXPECT_EQ(GetPropText(rgp08, "ItemIndex"), "1");
-  ClickControl(rgp08->Buttons(2));
-  EXPECT_EQ(GetPropText(rgp08, "ItemIndex"), "2");
+  vcl::ClickControl(vcl::FindComponent<TNtRadioButton>(form.get(), "rdo07b"));
+  EXPECT_EQ(vcl::GetPropText(form->FindComponent("rdo07a"), "Checked"), "False");
+  auto* rgp08 = vcl::FindComponent<TNtRadioGroup>(form.get(), "rgp08");
+  EXPECT_EQ(vcl::GetPropText(rgp08, "ItemIndex"), "1");
+  vcl::ClickControl(rgp08->Buttons(2));
+  EXPECT_EQ(vcl::GetPropText(rgp08, "ItemIndex"), "2");
   EXPECT_EQ(rgp08->Buttons(2)->Left(), 108);
 
-  auto* pg = FindComponent<TExtPageControl>(form.get(), "pgMain");
-  EXPECT_EQ(pg->DrawTab(1, Rect(0, 0, 80, 20), false)->Text, os::Ansi("系统选项"));
-  controls::SetGlyphFolder({});
+  auto* pg = vcl::FindComponent<TExtPageControl>(form.get(), "pgMain");
+  EXPECT_EQ(pg->DrawTab(1, vcl::Rect(0, 0, 80, 20), false)->Text, os::Ansi("系统选项"));
+  SetGlyphFolder({});
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

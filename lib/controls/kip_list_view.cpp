@@ -4,22 +4,22 @@
 
 #include "lib/controls/text_extent.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-PXQ_REGISTER_CLASS(TKipListView, TListView)
-void TKipListView::DefineClass(TClassBuilder<TKipListView>& c) {
+PXQ_REGISTER_CLASS(TKipListView, vcl::TListView)
+void TKipListView::DefineClass(vcl::TClassBuilder<TKipListView>& c) {
   c.Bool("ColumnsAutoSize", &TKipListView::ColumnsAutoSize, &TKipListView::SetColumnsAutoSize);
 }
 
-TKipListView::TKipListView(TComponent* owner) : TListView(owner) {}
+TKipListView::TKipListView(vcl::TComponent* owner) : vcl::TListView(owner) {}
 
-const std::string& TKipListView::CellText(const TListItem* item, int column) {
+const std::string& TKipListView::CellText(const vcl::TListItem* item, int column) {
   static const std::string empty;
   if (column <= 0) return item->Caption();
   return column - 1 < item->SubItemCount() ? item->SubItem(column - 1) : empty;
 }
 
-TRowKey TKipListView::KeyOf(const TListItem* item) const {
+TRowKey TKipListView::KeyOf(const vcl::TListItem* item) const {
   return MakeRowKey(CellText(item, order_.SortColumn), item->Caption(), CellText(item, 1));
 }
 
@@ -39,13 +39,13 @@ void TKipListView::AddColumnsUpTo(int count) {
 
 void TKipListView::PadRows(int subItems) {
   for (int i = 0; i < Items()->Count(); ++i) {
-    TListItem* item = Items()->Item(i);
+    vcl::TListItem* item = Items()->Item(i);
     while (item->SubItemCount() < subItems) item->AddSubItem(std::string());
   }
 }
 
-TListItem* TKipListView::AppendItem(std::vector<std::string>&& values, int subItems) {
-  TListItem* item = Items()->Add();
+vcl::TListItem* TKipListView::AppendItem(std::vector<std::string>&& values, int subItems) {
+  vcl::TListItem* item = Items()->Add();
   item->SetCaption(std::move(values[0]));
   for (size_t i = 1; i < values.size(); ++i) item->AddSubItem(std::move(values[i]));
   while (item->SubItemCount() < subItems) item->AddSubItem(std::string());
@@ -82,7 +82,7 @@ void TKipListView::ClearRows() {
 
 void TKipListView::BeginUpdate() {
   if (batchDepth_++ == 0) staged_.clear();
-  TListView::BeginUpdate();
+  vcl::TListView::BeginUpdate();
 }
 
 void TKipListView::EndUpdate() {
@@ -91,16 +91,16 @@ void TKipListView::EndUpdate() {
     try {
       ApplyBatch();
     } catch (...) {
-      TListView::EndUpdate();
+      vcl::TListView::EndUpdate();
       throw;
     }
   }
-  TListView::EndUpdate();
+  vcl::TListView::EndUpdate();
 }
 
 void TKipListView::SortRows() {
   if (!order_.Sorted || Items()->Count() < 2) return;
-  CustomSort([this](TListItem* a, TListItem* b,
+  CustomSort([this](vcl::TListItem* a, vcl::TListItem* b,
                     intptr_t) { return CompareRows(order_, KeyOf(a), KeyOf(b)); },
              0);
 }
@@ -123,7 +123,7 @@ void TKipListView::AutoSizeColumns() {
   for (int c = 0; c < columns; ++c)
     longest[static_cast<size_t>(c)] = Columns()->Items(c)->Caption().size();
   for (int i = 0; i < Items()->Count(); ++i) {
-    const TListItem* item = Items()->Item(i);
+    const vcl::TListItem* item = Items()->Item(i);
     if (columns > 0) longest[0] = std::max(longest[0], item->Caption().size());
     const int n = std::min(item->SubItemCount(), columns - 1);
     for (int c = 0; c < n; ++c) {
@@ -174,7 +174,7 @@ void TKipListView::ApplyBatch() {
     }
   } else {
     const int count = existing + static_cast<int>(staged.size());
-    std::vector<TListItem*> rows;
+    std::vector<vcl::TListItem*> rows;
     rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < existing; ++i) rows.push_back(Items()->Item(i));
     for (auto& row : staged) rows.push_back(AppendItem(std::move(row), most));
@@ -186,13 +186,13 @@ void TKipListView::ApplyBatch() {
     intptr_t next = static_cast<intptr_t>(plan.size());
     std::vector<void*> data(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      TListItem* row = rows[static_cast<size_t>(i)];
+      vcl::TListItem* row = rows[static_cast<size_t>(i)];
       data[static_cast<size_t>(i)] = row->Data();
       if (position[static_cast<size_t>(i)] < 0) position[static_cast<size_t>(i)] = next++;
       row->SetData(reinterpret_cast<void*>(position[static_cast<size_t>(i)]));
     }
     CustomSort(
-        [](TListItem* a, TListItem* b, intptr_t) {
+        [](vcl::TListItem* a, vcl::TListItem* b, intptr_t) {
           const auto x = reinterpret_cast<intptr_t>(a->Data());
           const auto y = reinterpret_cast<intptr_t>(b->Data());
           return x < y ? -1 : (x > y ? 1 : 0);
@@ -206,4 +206,4 @@ void TKipListView::ApplyBatch() {
   if (columnsAutoSize_) AutoSizeColumns();
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

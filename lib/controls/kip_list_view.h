@@ -14,12 +14,12 @@
 #include "lib/controls/row_order.h"
 #include "platform/vcl/listview.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-class TKipListView : public TListView {
+class TKipListView : public vcl::TListView {
   PXQ_CLASS(TKipListView)
  public:
-  explicit TKipListView(TComponent* owner);
+  explicit TKipListView(vcl::TComponent* owner);
 
   bool ColumnsAutoSize() const { return columnsAutoSize_; }
   void SetColumnsAutoSize(bool v) { columnsAutoSize_ = v; }
@@ -48,14 +48,14 @@ class TKipListView : public TListView {
   void AutoSizeColumns();
 
   // The text of a row in a column: the caption for 0, else sub-item column - 1 or empty.
-  static const std::string& CellText(const TListItem* item, int column);
+  static const std::string& CellText(const vcl::TListItem* item, int column);
 
  private:
   void AddColumnsUpTo(int count);
   void PadRows(int subItems);
-  TRowKey KeyOf(const TListItem* item) const;
+  TRowKey KeyOf(const vcl::TListItem* item) const;
   void ApplyBatch();
-  TListItem* AppendItem(std::vector<std::string>&& values, int subItems);
+  vcl::TListItem* AppendItem(std::vector<std::string>&& values, int subItems);
 
   TRowOrder order_;
   bool columnsAutoSize_ = true;
@@ -63,4 +63,4 @@ class TKipListView : public TListView {
   std::vector<std::vector<std::string>> staged_;  // rows added in the batch, in order
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

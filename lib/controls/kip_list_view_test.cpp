@@ -7,7 +7,7 @@
 #include "platform/vcl/form.h"
 #include "platform/vcl/headless_test.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 using Table = std::vector<std::vector<std::string>>;
@@ -15,7 +15,7 @@ using Table = std::vector<std::vector<std::string>>;
 Table Rows(const TKipListView& list) {
   Table rows;
   for (int i = 0; i < list.Items()->Count(); ++i) {
-    const TListItem* item = list.Items()->Item(i);
+    const vcl::TListItem* item = list.Items()->Item(i);
     std::vector<std::string> row{item->Caption()};
     for (int s = 0; s < item->SubItems()->Count(); ++s) row.push_back(item->SubItems()->Strings(s));
     rows.push_back(row);
@@ -45,7 +45,7 @@ Table RandomRows(std::mt19937& rng, int n) {
 }
 
 TEST(KipListViewBatchTest, BatchEqualsAddingRowsOneByOne) {
-  testing::HeadlessApp app;
+  vcl::testing::HeadlessApp app;
   std::mt19937 rng(20240611);
   int configurations = 0;
   for (bool sorted : {false, true}) {
@@ -60,7 +60,7 @@ TEST(KipListViewBatchTest, BatchEqualsAddingRowsOneByOne) {
             // Rows already there, in any order and with repeats, as other code may leave them.
             for (TKipListView* list : {&single, &batch}) {
               for (const auto& row : before) {
-                TListItem* item = list->Items()->Add();
+                vcl::TListItem* item = list->Items()->Add();
                 item->SetCaption(row[0]);
                 for (size_t s = 1; s < row.size(); ++s) item->SubItems()->Add(row[s]);
               }
@@ -86,7 +86,7 @@ TEST(KipListViewBatchTest, BatchEqualsAddingRowsOneByOne) {
 }
 
 TEST(KipListViewBatchTest, BatchKeepsRowDataAndNestedBatchesApplyOnce) {
-  testing::HeadlessApp app;
+  vcl::testing::HeadlessApp app;
   TKipListView list(nullptr);
   list.SetRowOrder({true, 0, true, cd_CheckCase});
   list.AddRow({"m"});
@@ -112,4 +112,4 @@ TEST(KipListViewBatchTest, BatchKeepsRowDataAndNestedBatchesApplyOnce) {
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

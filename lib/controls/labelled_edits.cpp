@@ -9,12 +9,12 @@
 #include "platform/os/text.h"
 #include "platform/vcl/application.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // --- TEditLabel ----------------------------------------------------------------------------
 
-TEditLabel::TEditLabel(TWinControl* edit) : edit_(edit) {
-  label_ = new TLabel(edit);
+TEditLabel::TEditLabel(vcl::TWinControl* edit) : edit_(edit) {
+  label_ = new vcl::TLabel(edit);
   label_->SetName("EditLabel");
   label_->SetFocusControl(edit);
 }
@@ -76,7 +76,7 @@ void TEditLabel::VisibleChanged() {
     Base::SetBounds(left, top, width, height);                    \
     label_.Place();                                               \
   }                                                               \
-  void Cls::SetParent(TWinControl* parent) {                      \
+  void Cls::SetParent(vcl::TWinControl* parent) {                 \
     Base::SetParent(parent);                                      \
     label_.ParentChanged();                                       \
   }                                                               \
@@ -90,7 +90,7 @@ void TEditLabel::VisibleChanged() {
   }
 
 template <class C>
-void DefineLabelledEdit(TClassBuilder<C>& c) {
+void DefineLabelledEdit(vcl::TClassBuilder<C>& c) {
   c.Str("Caption", &C::LabelCaption, &C::SetLabelCaption);
   c.Enum("LabelPosition", &C::LabelPosition, &C::SetLabelPosition);
   c.Int("LabelSpacing", &C::LabelSpacing, &C::SetLabelSpacing);
@@ -98,33 +98,33 @@ void DefineLabelledEdit(TClassBuilder<C>& c) {
 
 // --- TNtEdit, TNtDBEdit, TNtBtnDBEdit ------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TNtEdit, TEdit)
-void TNtEdit::DefineClass(TClassBuilder<TNtEdit>& c) { DefineLabelledEdit(c); }
-TNtEdit::TNtEdit(TComponent* owner) : TEdit(owner), label_(this) {}
-PXQ_LABELLED_EDIT_HOOKS(TNtEdit, TEdit)
+PXQ_REGISTER_CLASS(TNtEdit, vcl::TEdit)
+void TNtEdit::DefineClass(vcl::TClassBuilder<TNtEdit>& c) { DefineLabelledEdit(c); }
+TNtEdit::TNtEdit(vcl::TComponent* owner) : vcl::TEdit(owner), label_(this) {}
+PXQ_LABELLED_EDIT_HOOKS(TNtEdit, vcl::TEdit)
 
-PXQ_REGISTER_CLASS(TNtDBEdit, TCustomEdit)
-void TNtDBEdit::DefineClass(TClassBuilder<TNtDBEdit>& c) {
+PXQ_REGISTER_CLASS(TNtDBEdit, vcl::TCustomEdit)
+void TNtDBEdit::DefineClass(vcl::TClassBuilder<TNtDBEdit>& c) {
   DefineLabelledEdit(c);
   c.Str("DataField", &TNtDBEdit::DataField, &TNtDBEdit::SetDataField);
 }
-TNtDBEdit::TNtDBEdit(TComponent* owner) : TCustomEdit(owner), label_(this) {}
-PXQ_LABELLED_EDIT_HOOKS(TNtDBEdit, TCustomEdit)
+TNtDBEdit::TNtDBEdit(vcl::TComponent* owner) : vcl::TCustomEdit(owner), label_(this) {}
+PXQ_LABELLED_EDIT_HOOKS(TNtDBEdit, vcl::TCustomEdit)
 
 PXQ_REGISTER_CLASS(TNtBtnDBEdit, TNtDBEdit)
-void TNtBtnDBEdit::DefineClass(TClassBuilder<TNtBtnDBEdit>& c) {
+void TNtBtnDBEdit::DefineClass(vcl::TClassBuilder<TNtBtnDBEdit>& c) {
   c.Int("ButtonSpacing", &TNtBtnDBEdit::ButtonSpacing, &TNtBtnDBEdit::SetButtonSpacing);
   c.Int("GlyphIndex", &TNtBtnDBEdit::GlyphIndex, &TNtBtnDBEdit::SetGlyphIndex);
   c.Str("ButtonHint", &TNtBtnDBEdit::ButtonHint, &TNtBtnDBEdit::SetButtonHint);
   c.Event("OnDialog", &TNtBtnDBEdit::OnDialog);
 }
 
-TNtBtnDBEdit::TNtBtnDBEdit(TComponent* owner) : TNtDBEdit(owner) {
+TNtBtnDBEdit::TNtBtnDBEdit(vcl::TComponent* owner) : TNtDBEdit(owner) {
   button_ = new TGSpeedButton(this);
   button_->SetName("F2Button");
   button_->SetFlat(true);
   button_->SetGlyphIndex(8);
-  button_->OnClick = [this](TObject*) { ButtonClick(); };
+  button_->OnClick = [this](vcl::TObject*) { ButtonClick(); };
   PlaceButton();
 }
 
@@ -160,7 +160,7 @@ void TNtBtnDBEdit::SetBounds(int left, int top, int width, int height) {
   PlaceButton();
 }
 
-void TNtBtnDBEdit::SetParent(TWinControl* parent) {
+void TNtBtnDBEdit::SetParent(vcl::TWinControl* parent) {
   TNtDBEdit::SetParent(parent);
   if (button_) button_->SetParent(parent);
   PlaceButton();
@@ -178,27 +178,30 @@ void TNtBtnDBEdit::EnabledChanged() {
 
 // --- TDBLabel ------------------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TDBLabel, TLabel)
-void TDBLabel::DefineClass(TClassBuilder<TDBLabel>& c) {
+PXQ_REGISTER_CLASS(TDBLabel, vcl::TLabel)
+void TDBLabel::DefineClass(vcl::TClassBuilder<TDBLabel>& c) {
   c.Bool("AutoAlign", &TDBLabel::AutoAlign, &TDBLabel::SetAutoAlign);
   c.Bool("AutoCaption", &TDBLabel::AutoCaption, &TDBLabel::SetAutoCaption);
   c.Enum("Pos", &TDBLabel::Pos, &TDBLabel::SetPos);
   c.Int("Gap", &TDBLabel::Gap, &TDBLabel::SetGap);
 }
 
-TDBLabel::TDBLabel(TComponent* owner) : TLabel(owner) { SetCaption(os::SystemText("挂靠标签")); }
+TDBLabel::TDBLabel(vcl::TComponent* owner) : vcl::TLabel(owner) {
+  SetCaption(os::SystemText("挂靠标签"));
+}
 
-void TDBLabel::SetFocusControl(TWinControl* c) {
+void TDBLabel::SetFocusControl(vcl::TWinControl* c) {
   if (c) {
     for (TDBLabel* l : Neighbours<TDBLabel>(this)) {
       if (l->FocusControl() != c) continue;
       if (l != this) {
-        MessageDlg(os::SystemText("不能同时有两个 DBLabel 指到同一个 Control."), mtError, {mbOK});
+        vcl::MessageDlg(os::SystemText("不能同时有两个 DBLabel 指到同一个 Control."), vcl::mtError,
+                        {vcl::mbOK});
       }
       return;
     }
   }
-  TLabel::SetFocusControl(c);
+  vcl::TLabel::SetFocusControl(c);
   Refresh();
 }
 
@@ -227,7 +230,7 @@ void TDBLabel::SetGap(uint8_t g) {
 void TDBLabel::Refresh() {
   // The caption step reads the display label of the control's data field; the dialogs'
   // controls are bound to no data set, so the caption stays as it is.
-  const TWinControl* control = FocusControl();
+  const vcl::TWinControl* control = FocusControl();
   if (!autoAlign_ || !control) return;
   const int l = control->Left(), t = control->Top(), w = control->Width(), h = control->Height();
   const int lw = Width(), lh = Height();
@@ -249,14 +252,14 @@ void TDBLabel::Refresh() {
 }
 
 void TDBLabel::Loaded() {
-  TLabel::Loaded();
+  vcl::TLabel::Loaded();
   Refresh();
 }
 
 // --- TNtSpinEdit ---------------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TNtSpinEdit, TSpinEdit)
-void TNtSpinEdit::DefineClass(TClassBuilder<TNtSpinEdit>&) {}
+PXQ_REGISTER_CLASS(TNtSpinEdit, vcl::TSpinEdit)
+void TNtSpinEdit::DefineClass(vcl::TClassBuilder<TNtSpinEdit>&) {}
 
 void TNtSpinEdit::Change() {
   if (adjusting_) return;
@@ -276,7 +279,7 @@ void TNtSpinEdit::Change() {
     SetText(text);
     adjusting_ = false;
   }
-  if (!os::Trim(Text()).empty()) TSpinEdit::Change();
+  if (!os::Trim(Text()).empty()) vcl::TSpinEdit::Change();
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

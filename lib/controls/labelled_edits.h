@@ -14,7 +14,7 @@
 #include "platform/vcl/spin.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 PXQ_ENUM(TLabelPosition, uint8_t, lpAbove, lpBelow, lpLeft, lpRight);
 
@@ -23,9 +23,9 @@ PXQ_ENUM(TLabelPosition, uint8_t, lpAbove, lpBelow, lpLeft, lpRight);
 // edit's parent, Enabled and Visible.
 class TEditLabel {
  public:
-  explicit TEditLabel(TWinControl* edit);
+  explicit TEditLabel(vcl::TWinControl* edit);
 
-  TLabel* Label() const { return label_; }
+  vcl::TLabel* Label() const { return label_; }
   std::string Caption() const { return label_ ? label_->Caption() : std::string(); }
   void SetCaption(const std::string& caption);
   TLabelPosition Position() const { return position_; }
@@ -41,18 +41,18 @@ class TEditLabel {
   void VisibleChanged();
 
  private:
-  TWinControl* edit_;
-  TComponentRef<TLabel> label_;
+  vcl::TWinControl* edit_;
+  vcl::TComponentRef<vcl::TLabel> label_;
   TLabelPosition position_ = lpLeft;
   int spacing_ = 4;
 };
 
-class TNtEdit : public TEdit {
+class TNtEdit : public vcl::TEdit {
   PXQ_CLASS(TNtEdit)
  public:
-  explicit TNtEdit(TComponent* owner);
+  explicit TNtEdit(vcl::TComponent* owner);
 
-  TLabel* EditLabel() const { return label_.Label(); }
+  vcl::TLabel* EditLabel() const { return label_.Label(); }
   std::string LabelCaption() const { return label_.Caption(); }
   void SetLabelCaption(const std::string& c) { label_.SetCaption(c); }
   TLabelPosition LabelPosition() const { return label_.Position(); }
@@ -61,7 +61,7 @@ class TNtEdit : public TEdit {
   void SetLabelSpacing(int s) { label_.SetSpacing(s); }
 
   void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
+  void SetParent(vcl::TWinControl* parent) override;
   void SetVisible(bool visible) override;
 
  protected:
@@ -73,12 +73,12 @@ class TNtEdit : public TEdit {
 
 // A data-aware edit with its caption label. The condition dialogs bind no data to it (the
 // library never opens a database); DataField is kept for the form descriptions.
-class TNtDBEdit : public TCustomEdit {
+class TNtDBEdit : public vcl::TCustomEdit {
   PXQ_CLASS(TNtDBEdit)
  public:
-  explicit TNtDBEdit(TComponent* owner);
+  explicit TNtDBEdit(vcl::TComponent* owner);
 
-  TLabel* EditLabel() const { return label_.Label(); }
+  vcl::TLabel* EditLabel() const { return label_.Label(); }
   std::string LabelCaption() const { return label_.Caption(); }
   void SetLabelCaption(const std::string& c) { label_.SetCaption(c); }
   TLabelPosition LabelPosition() const { return label_.Position(); }
@@ -89,7 +89,7 @@ class TNtDBEdit : public TCustomEdit {
   void SetDataField(const std::string& f) { dataField_ = f; }
 
   void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
+  void SetParent(vcl::TWinControl* parent) override;
   void SetVisible(bool visible) override;
 
  protected:
@@ -103,7 +103,7 @@ class TNtDBEdit : public TCustomEdit {
 class TNtBtnDBEdit : public TNtDBEdit {
   PXQ_CLASS(TNtBtnDBEdit)
  public:
-  explicit TNtBtnDBEdit(TComponent* owner);
+  explicit TNtBtnDBEdit(vcl::TComponent* owner);
 
   TGSpeedButton* Button() const { return button_; }
   int ButtonSpacing() const { return buttonSpacing_; }
@@ -116,31 +116,31 @@ class TNtBtnDBEdit : public TNtDBEdit {
   void ButtonClick();
 
   void SetBounds(int left, int top, int width, int height) override;
-  void SetParent(TWinControl* parent) override;
+  void SetParent(vcl::TWinControl* parent) override;
   void SetVisible(bool visible) override;
 
-  TNotifyEvent OnDialog;
+  vcl::TNotifyEvent OnDialog;
 
  protected:
   void EnabledChanged() override;
 
  private:
   void PlaceButton();
-  TComponentRef<TGSpeedButton> button_;
+  vcl::TComponentRef<TGSpeedButton> button_;
   int buttonSpacing_ = 2;
 };
 
 PXQ_ENUM(TPos, uint8_t, psTop, psLeft, psRight, psBottom);
 
-class TDBLabel : public TLabel {
+class TDBLabel : public vcl::TLabel {
   PXQ_CLASS(TDBLabel)
  public:
-  explicit TDBLabel(TComponent* owner);
+  explicit TDBLabel(vcl::TComponent* owner);
 
   // Attaches the label to `c` (refused, with a message when another label holds it, when a
   // label beside it is already attached to `c`); no control detaches it. The control is the
   // label's FocusControl, so its accelerator focuses it.
-  void SetFocusControl(TWinControl* c) override;
+  void SetFocusControl(vcl::TWinControl* c) override;
   bool AutoAlign() const { return autoAlign_; }
   void SetAutoAlign(bool v);
   bool AutoCaption() const { return autoCaption_; }
@@ -161,10 +161,10 @@ class TDBLabel : public TLabel {
   uint8_t gap_ = 4;
 };
 
-class TNtSpinEdit : public TSpinEdit {
+class TNtSpinEdit : public vcl::TSpinEdit {
   PXQ_CLASS(TNtSpinEdit)
  public:
-  using TSpinEdit::TSpinEdit;
+  using vcl::TSpinEdit::TSpinEdit;
 
  protected:
   void Change() override;
@@ -173,4 +173,4 @@ class TNtSpinEdit : public TSpinEdit {
   bool adjusting_ = false;
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

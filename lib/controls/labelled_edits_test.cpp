@@ -7,21 +7,21 @@
 #include "platform/os/codepage.h"
 #include "platform/vcl/headless_test.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 class LabelledEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
-    form = CreateForm<testing::TLookupForm>(nullptr);
+    SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
+    form = vcl::CreateForm<testing::TLookupForm>(nullptr);
     form->Font()->SetHeight(-12);  // headless text: 6 pixels a byte, 12 high
   }
   void TearDown() override {
     delete form;
-    controls::SetGlyphFolder({});
+    SetGlyphFolder({});
   }
-  testing::HeadlessApp app;
+  vcl::testing::HeadlessApp app;
   testing::TLookupForm* form = nullptr;
 };
 
@@ -30,7 +30,7 @@ TEST_F(LabelledEditTest, LabelPlacementByPosition) {
   ed->SetParent(form);
   ed->SetBounds(100, 50, 80, 21);
   ed->SetLabelCaption("Name");  // 24 x 12
-  TLabel* label = ed->EditLabel();
+  vcl::TLabel* label = ed->EditLabel();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Name(), "EditLabel");
   EXPECT_EQ(label->Owner(), ed);
@@ -38,7 +38,7 @@ TEST_F(LabelledEditTest, LabelPlacementByPosition) {
   EXPECT_EQ(label->FocusControl(), ed);
   struct Case {
     TLabelPosition pos;
-    TPoint at;
+    vcl::TPoint at;
   };
   const Case cases[] = {{lpLeft, {100 - 24 - 4, 50 + (21 - 12) / 2}},
                         {lpRight, {100 + 80 + 4, 54}},
@@ -46,7 +46,7 @@ TEST_F(LabelledEditTest, LabelPlacementByPosition) {
                         {lpBelow, {100, 50 + 21 + 4}}};
   for (const Case& c : cases) {
     ed->SetLabelPosition(c.pos);
-    EXPECT_EQ((TPoint{label->Left(), label->Top()}), c.at) << int(c.pos);
+    EXPECT_EQ((vcl::TPoint{label->Left(), label->Top()}), c.at) << int(c.pos);
   }
   ed->SetLabelSpacing(-1);
   EXPECT_EQ(ed->LabelSpacing(), 4);
@@ -59,7 +59,7 @@ TEST_F(LabelledEditTest, LabelPlacementByPosition) {
   ed->SetVisible(false);
   EXPECT_FALSE(label->Enabled());
   EXPECT_FALSE(label->Visible());
-  EXPECT_EQ(GetStrPropByName(ed, "Caption"), "Name");
+  EXPECT_EQ(vcl::GetStrPropByName(ed, "Caption"), "Name");
   delete label;
   EXPECT_EQ(ed->EditLabel(), nullptr);
   EXPECT_EQ(ed->LabelCaption(), "") << "reads empty once the label is gone";
@@ -75,19 +75,19 @@ TEST_F(LabelledEditTest, ButtonEditLooksUpOrRaisesOnDialog) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Name(), "F2Button");
   EXPECT_EQ(b->GlyphIndex(), 8);
-  EXPECT_EQ(b->BoundsRect(), Bounds(112, 10, 21, 21));
+  EXPECT_EQ(b->BoundsRect(), vcl::Bounds(112, 10, 21, 21));
   ed->SetButtonSpacing(5);
   EXPECT_EQ(b->Left(), 115);
-  EXPECT_TRUE(SetPropText(ed, "GlyphIndex", "9"));
+  EXPECT_TRUE(vcl::SetPropText(ed, "GlyphIndex", "9"));
   EXPECT_EQ(b->GlyphIndex(), 9);
-  SetStrPropByName(ed, "ButtonHint", "pick");
+  vcl::SetStrPropByName(ed, "ButtonHint", "pick");
   EXPECT_EQ(b->Hint(), "pick");
 
   form->Show();
   b->Click();
-  EXPECT_EQ(form->Lookups, std::vector<TControl*>{ed});
+  EXPECT_EQ(form->Lookups, std::vector<vcl::TControl*>{ed});
   int dialogs = 0;
-  ed->OnDialog = [&](TObject* s) {
+  ed->OnDialog = [&](vcl::TObject* s) {
     EXPECT_EQ(s, ed);
     ++dialogs;
   };
@@ -102,7 +102,7 @@ TEST_F(LabelledEditTest, ButtonEditLooksUpOrRaisesOnDialog) {
 }
 
 TEST_F(LabelledEditTest, AttachedLabelAlignsAndStaysOnTheForm) {
-  auto* ed = new TEdit(form);
+  auto* ed = new vcl::TEdit(form);
   ed->SetParent(form);
   ed->SetBounds(10, 30, 80, 20);
   auto* label = new TDBLabel(form);
@@ -110,17 +110,17 @@ TEST_F(LabelledEditTest, AttachedLabelAlignsAndStaysOnTheForm) {
   EXPECT_EQ(label->Caption(), os::Ansi("挂靠标签"));
   label->SetCaption("Date");  // 24 x 12
   label->SetFocusControl(ed);
-  EXPECT_EQ((TPoint{label->Left(), label->Top()}), (TPoint{0, 30 + 10 - 6}))
+  EXPECT_EQ((vcl::TPoint{label->Left(), label->Top()}), (vcl::TPoint{0, 30 + 10 - 6}))
       << "left of a control near the edge: at 0";
   struct Case {
     TPos pos;
-    TPoint at;
+    vcl::TPoint at;
   };
   const Case cases[] = {
       {psRight, {10 + 80 + 4, 34}}, {psTop, {10, 30 - 12 - 4}}, {psBottom, {10, 54}}};
   for (const Case& c : cases) {
     label->SetPos(c.pos);
-    EXPECT_EQ((TPoint{label->Left(), label->Top()}), c.at) << int(c.pos);
+    EXPECT_EQ((vcl::TPoint{label->Left(), label->Top()}), c.at) << int(c.pos);
   }
   ed->SetBounds(10, 2, 80, 12);
   label->SetPos(psLeft);
@@ -134,17 +134,17 @@ TEST_F(LabelledEditTest, AttachedLabelAlignsAndStaysOnTheForm) {
 }
 
 TEST_F(LabelledEditTest, AttachedLabelIsTheSameThroughItsBase) {
-  auto* ed = new TEdit(form);
+  auto* ed = new vcl::TEdit(form);
   ed->SetParent(form);
   ed->SetBounds(100, 30, 80, 20);
   form->Show();
   auto* label = new TDBLabel(form);
   label->SetParent(form);
   label->SetCaption("&Date");
-  TLabel* base = label;
+  vcl::TLabel* base = label;
   base->SetFocusControl(ed);
   EXPECT_EQ(label->FocusControl(), ed);
-  EXPECT_EQ(GetObjectPropByName(label, "FocusControl"), ed);
+  EXPECT_EQ(vcl::GetObjectPropByName(label, "FocusControl"), ed);
   EXPECT_EQ(label->Left(), 100 - label->Width() - 4) << "aligned beside it";
   // Its accelerator focuses the control it is attached to.
   EXPECT_TRUE(base->DialogChar('d'));
@@ -152,7 +152,7 @@ TEST_F(LabelledEditTest, AttachedLabelIsTheSameThroughItsBase) {
 }
 
 TEST_F(LabelledEditTest, SecondAttachedLabelIsRefused) {
-  auto* ed = new TEdit(form);
+  auto* ed = new vcl::TEdit(form);
   ed->SetParent(form);
   auto* first = new TDBLabel(form);
   first->SetParent(form);
@@ -173,7 +173,7 @@ TEST_F(LabelledEditTest, SpinEditSignsAndSilence) {
   auto* se = new TNtSpinEdit(form);
   se->SetParent(form);
   std::vector<std::string> changes;
-  se->OnChange = [&](TObject*) { changes.push_back(se->Text()); };
+  se->OnChange = [&](vcl::TObject*) { changes.push_back(se->Text()); };
   se->SetText("12+");
   EXPECT_EQ(se->Text(), "12");
   se->SetText("-5");
@@ -186,4 +186,4 @@ TEST_F(LabelledEditTest, SpinEditSignsAndSilence) {
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -2,21 +2,21 @@
 
 #include "platform/vcl/form.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-TCustomForm* OwningForm(const TControl* control) {
+vcl::TCustomForm* OwningForm(const vcl::TControl* control) {
   if (!control) return nullptr;
-  for (TComponent* c = control->Owner(); c; c = c->Owner()) {
-    if (auto* form = dynamic_cast<TCustomForm*>(c)) return form;
+  for (vcl::TComponent* c = control->Owner(); c; c = c->Owner()) {
+    if (auto* form = dynamic_cast<vcl::TCustomForm*>(c)) return form;
   }
-  return GetParentForm(control);
+  return vcl::GetParentForm(control);
 }
 
-bool SendOpenLookup(TControl* target) {
-  TCustomForm* form = OwningForm(target);
+bool SendOpenLookup(vcl::TControl* target) {
+  vcl::TCustomForm* form = OwningForm(target);
   if (!form) return false;
-  form->Perform(WM_OPENLOOKUP, 0, reinterpret_cast<LPARAM>(target));
+  form->Perform(WM_OPENLOOKUP, 0, reinterpret_cast<vcl::LPARAM>(target));
   return true;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

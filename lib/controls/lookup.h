@@ -5,15 +5,15 @@
 #include "platform/vcl/control.h"
 #include "platform/vcl/messages.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // wParam 0, lParam the control whose lookup window is wanted.
-inline constexpr uint32_t WM_OPENLOOKUP = WM_USER + 10;
+inline constexpr uint32_t WM_OPENLOOKUP = vcl::WM_USER + 10;
 
 // The form that owns `control`: the first form up its chain of owners, else the form it is on.
-TCustomForm* OwningForm(const TControl* control);
+vcl::TCustomForm* OwningForm(const vcl::TControl* control);
 
 // Sends WM_OPENLOOKUP for `target` to its owning form, synchronously; false without a form.
-bool SendOpenLookup(TControl* target);
+bool SendOpenLookup(vcl::TControl* target);
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -8,22 +8,22 @@
 
 #include "platform/vcl/control.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 template <class T>
-std::vector<T*> Neighbours(const TControl* self) {
+std::vector<T*> Neighbours(const vcl::TControl* self) {
   std::vector<T*> list;
-  auto add = [&list](TComponent* c) {
+  auto add = [&list](vcl::TComponent* c) {
     auto* t = dynamic_cast<T*>(c);
     if (t && std::find(list.begin(), list.end(), t) == list.end()) list.push_back(t);
   };
-  if (TWinControl* parent = self->Parent()) {
+  if (vcl::TWinControl* parent = self->Parent()) {
     for (int i = 0; i < parent->ComponentCount(); ++i) add(parent->Components(i));
     for (int i = 0; i < parent->ControlCount(); ++i) add(parent->Controls(i));
-  } else if (TComponent* owner = self->Owner()) {
+  } else if (vcl::TComponent* owner = self->Owner()) {
     for (int i = 0; i < owner->ComponentCount(); ++i) add(owner->Components(i));
   }
   return list;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

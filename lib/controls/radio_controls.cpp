@@ -4,16 +4,16 @@
 
 #include "lib/controls/text_extent.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // --- TNtRadioButton ------------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TNtRadioButton, TRadioButton)
-void TNtRadioButton::DefineClass(TClassBuilder<TNtRadioButton>& c) {
-  c.Bool("Ctl3D", &TControl::Ctl3D, &TControl::SetCtl3D);
+PXQ_REGISTER_CLASS(TNtRadioButton, vcl::TRadioButton)
+void TNtRadioButton::DefineClass(vcl::TClassBuilder<TNtRadioButton>& c) {
+  c.Bool("Ctl3D", &vcl::TControl::Ctl3D, &vcl::TControl::SetCtl3D);
 }
 
-TNtRadioButton::TNtRadioButton(TComponent* owner) : TRadioButton(owner) {}
+TNtRadioButton::TNtRadioButton(vcl::TComponent* owner) : vcl::TRadioButton(owner) {}
 
 void TNtRadioButton::Ctl3DChanged() { Changed("Ctl3D"); }
 
@@ -25,7 +25,7 @@ void TNtRadioButton::SetCheckedQuietly(bool v) {
 }
 
 void TNtRadioButton::Click() {
-  if (!Checked()) TRadioButton::Click();
+  if (!Checked()) vcl::TRadioButton::Click();
 }
 
 int TNtRadioButton::CaptionOffset(int pointSize) {
@@ -44,7 +44,7 @@ int TNtRadioButton::CaptionOffset(int pointSize) {
 
 TRadioCaptionPaint TNtRadioButton::CaptionPaint() const {
   TRadioCaptionPaint p;
-  const TRect client = ClientRect();
+  const vcl::TRect client = ClientRect();
   p.TextLeft = client.Left + CaptionOffset(Font()->Size());
   p.Fill = {p.TextLeft - 4, client.Top - 4, client.Right + 4, client.Bottom + 4};
   p.Color = Color();
@@ -55,17 +55,17 @@ TRadioCaptionPaint TNtRadioButton::CaptionPaint() const {
 // --- TNtGroupButton ------------------------------------------------------------------------
 
 PXQ_REGISTER_CLASS(TNtGroupButton, TNtRadioButton)
-void TNtGroupButton::DefineClass(TClassBuilder<TNtGroupButton>&) {}
+void TNtGroupButton::DefineClass(vcl::TClassBuilder<TNtGroupButton>&) {}
 
 TNtGroupButton::TNtGroupButton(TNtRadioGroup* group) : TNtRadioButton(group), group_(group) {
   SetParent(group);
   SetEnabled(group->Enabled());
   SetShowHint(false);
   SetParentShowHint(false);
-  OnClick = Bind<&TNtRadioGroup::ButtonClicked>(group);
+  OnClick = vcl::Bind<&TNtRadioGroup::ButtonClicked>(group);
 }
 
-void TNtGroupButton::KeyDown(Word& key, TShiftState shift) {
+void TNtGroupButton::KeyDown(vcl::Word& key, vcl::TShiftState shift) {
   TNtRadioButton::KeyDown(key, shift);
   if (group_ && key != 0) group_->OnKeyDown(group_, key, shift);
 }
@@ -77,21 +77,21 @@ void TNtGroupButton::KeyPress(char& key) {
 
 // --- TNtRadioGroup -------------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TNtRadioGroup, TGroupBox)
-void TNtRadioGroup::DefineClass(TClassBuilder<TNtRadioGroup>& c) {
+PXQ_REGISTER_CLASS(TNtRadioGroup, vcl::TGroupBox)
+void TNtRadioGroup::DefineClass(vcl::TClassBuilder<TNtRadioGroup>& c) {
   c.Strings("Items", &TNtRadioGroup::Items);
   c.Int("ItemIndex", &TNtRadioGroup::ItemIndex, &TNtRadioGroup::SetItemIndex);
   c.Int("Columns", &TNtRadioGroup::Columns, &TNtRadioGroup::SetColumns);
 }
 
-TNtRadioGroup::TNtRadioGroup(TComponent* owner)
-    : TGroupBox(owner), items_(std::make_unique<TStringList>()) {
-  items_->OnChange = Bind<&TNtRadioGroup::ItemsChanged>(this);
+TNtRadioGroup::TNtRadioGroup(vcl::TComponent* owner)
+    : vcl::TGroupBox(owner), items_(std::make_unique<vcl::TStringList>()) {
+  items_->OnChange = vcl::Bind<&TNtRadioGroup::ItemsChanged>(this);
 }
 
 TNtRadioGroup::~TNtRadioGroup() { items_->OnChange = nullptr; }
 
-void TNtRadioGroup::ItemsChanged(TObject*) {
+void TNtRadioGroup::ItemsChanged(vcl::TObject*) {
   if (Loading()) return;  // done once reading ends
   if (itemIndex_ >= items_->Count()) itemIndex_ = items_->Count() - 1;
   UpdateButtons();
@@ -139,7 +139,7 @@ void TNtRadioGroup::SetColumns(int n) {
   ArrangeButtons();
 }
 
-void TNtRadioGroup::ButtonClicked(TObject* sender) {
+void TNtRadioGroup::ButtonClicked(vcl::TObject* sender) {
   if (updating_) return;
   const auto it = std::find(buttons_.begin(), buttons_.end(), sender);
   if (it == buttons_.end()) return;
@@ -165,50 +165,51 @@ void TNtRadioGroup::ArrangeButtons() {
 }
 
 void TNtRadioGroup::SetEnabled(bool enabled) {
-  TGroupBox::SetEnabled(enabled);
+  vcl::TGroupBox::SetEnabled(enabled);
   for (TNtGroupButton* b : buttons_) b->SetEnabled(enabled);
 }
 
 void TNtRadioGroup::Loaded() {
-  TGroupBox::Loaded();
+  vcl::TGroupBox::Loaded();
   const int count = items_->Count();
   itemIndex_ = std::clamp(itemIndex_, -1, count - 1);
   UpdateButtons();
 }
 
 void TNtRadioGroup::Resize() {
-  TGroupBox::Resize();
+  vcl::TGroupBox::Resize();
   ArrangeButtons();
 }
 
 void TNtRadioGroup::FontChanged() {
-  TGroupBox::FontChanged();
+  vcl::TGroupBox::FontChanged();
   ArrangeButtons();
 }
 
-void TNtRadioGroup::Notification(TComponent* c, TOperation op) {
-  TGroupBox::Notification(c, op);
-  if (op == opRemove) std::erase(buttons_, c);
+void TNtRadioGroup::Notification(vcl::TComponent* c, vcl::TOperation op) {
+  vcl::TGroupBox::Notification(c, op);
+  if (op == vcl::opRemove) std::erase(buttons_, c);
 }
 
 // --- TExtPageControl -----------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TExtPageControl, TPageControl)
-void TExtPageControl::DefineClass(TClassBuilder<TExtPageControl>& c) {
+PXQ_REGISTER_CLASS(TExtPageControl, vcl::TPageControl)
+void TExtPageControl::DefineClass(vcl::TClassBuilder<TExtPageControl>& c) {
   c.Event("OnDrawTab", &TExtPageControl::OnDrawTab, "TDrawTabEvent");
 }
 
-std::optional<TTabPaint> TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
+std::optional<TTabPaint> TExtPageControl::DrawTab(int tabIndex, const vcl::TRect& rect,
+                                                  bool active) {
   if (OnDrawTab) {
     OnDrawTab(this, tabIndex, rect, active);
     return std::nullopt;
   }
   TTabPaint p;
-  if (const TTabSheet* page = PageForTab(tabIndex)) p.Text = page->Caption();
+  if (const vcl::TTabSheet* page = PageForTab(tabIndex)) p.Text = page->Caption();
   if (active) {
     p.Fill = {rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
-    p.FillColor = clActiveCaption;
-    p.TextColor = clCaptionText;
+    p.FillColor = vcl::clActiveCaption;
+    p.TextColor = vcl::clCaptionText;
     p.Bold = true;
     p.TextRect = p.Fill;
   } else {
@@ -218,4 +219,4 @@ std::optional<TTabPaint> TExtPageControl::DrawTab(int tabIndex, const TRect& rec
   return p;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

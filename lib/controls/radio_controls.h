@@ -13,20 +13,20 @@
 #include "platform/vcl/pagecontrol.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // What a view paints over a radio button's native caption.
 struct TRadioCaptionPaint {
-  TRect Fill;  // filled and outlined in Color
-  TColor Color = clBtnFace;
+  vcl::TRect Fill;  // filled and outlined in Color
+  vcl::TColor Color = vcl::clBtnFace;
   int TextLeft = 0;  // the caption is drawn from here on one line, vertically centred
   std::string Caption;
 };
 
-class TNtRadioButton : public TRadioButton {
+class TNtRadioButton : public vcl::TRadioButton {
   PXQ_CLASS(TNtRadioButton)
  public:
-  explicit TNtRadioButton(TComponent* owner);
+  explicit TNtRadioButton(vcl::TComponent* owner);
 
   // Checks without raising OnClick (the group sets its buttons this way).
   void SetCheckedQuietly(bool v);
@@ -50,20 +50,20 @@ class TNtGroupButton : public TNtRadioButton {
 
  protected:
   // Keys pressed on a button reach the group as well.
-  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyDown(vcl::Word& key, vcl::TShiftState shift) override;
   void KeyPress(char& key) override;
 
  private:
   TNtRadioGroup* group_;
 };
 
-class TNtRadioGroup : public TGroupBox {
+class TNtRadioGroup : public vcl::TGroupBox {
   PXQ_CLASS(TNtRadioGroup)
  public:
-  explicit TNtRadioGroup(TComponent* owner);
+  explicit TNtRadioGroup(vcl::TComponent* owner);
   ~TNtRadioGroup() override;
 
-  TStrings* Items() const { return items_.get(); }
+  vcl::TStrings* Items() const { return items_.get(); }
   int ItemIndex() const { return itemIndex_; }
   // Clamped to -1 .. item count - 1 (stored as given while the group is being read).
   void SetItemIndex(int i);
@@ -81,15 +81,15 @@ class TNtRadioGroup : public TGroupBox {
  protected:
   void Resize() override;
   void FontChanged() override;
-  void Notification(TComponent* c, TOperation op) override;
+  void Notification(vcl::TComponent* c, vcl::TOperation op) override;
 
  private:
   friend class TNtGroupButton;
-  void ItemsChanged(TObject* sender);
+  void ItemsChanged(vcl::TObject* sender);
   void UpdateButtons();
-  void ButtonClicked(TObject* sender);
+  void ButtonClicked(vcl::TObject* sender);
 
-  std::unique_ptr<TStringList> items_;
+  std::unique_ptr<vcl::TStringList> items_;
   std::vector<TNtGroupButton*> buttons_;
   int itemIndex_ = -1;
   int columns_ = 1;
@@ -98,26 +98,26 @@ class TNtRadioGroup : public TGroupBox {
 
 // What a view paints for one tab of a TExtPageControl.
 struct TTabPaint {
-  TRect Fill;
-  TColor FillColor = clInactiveCaption;
-  TRect TextRect;  // text on one line, centred both ways
-  TColor TextColor = clInactiveCaptionText;
+  vcl::TRect Fill;
+  vcl::TColor FillColor = vcl::clInactiveCaption;
+  vcl::TRect TextRect;  // text on one line, centred both ways
+  vcl::TColor TextColor = vcl::clInactiveCaptionText;
   bool Bold = false;
   std::string Text;
 };
 
-using TDrawTabEvent = TEvent<TObject*, int, const TRect&, bool>;
+using TDrawTabEvent = vcl::TEvent<vcl::TObject*, int, const vcl::TRect&, bool>;
 
-class TExtPageControl : public TPageControl {
+class TExtPageControl : public vcl::TPageControl {
   PXQ_CLASS(TExtPageControl)
  public:
-  using TPageControl::TPageControl;
+  using vcl::TPageControl::TPageControl;
 
   // Draws visible tab `tabIndex` in `rect`: raises OnDrawTab when set (nullopt: the handler
   // drew it), else answers what to paint.
-  std::optional<TTabPaint> DrawTab(int tabIndex, const TRect& rect, bool active);
+  std::optional<TTabPaint> DrawTab(int tabIndex, const vcl::TRect& rect, bool active);
 
   TDrawTabEvent OnDrawTab;
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -7,29 +7,29 @@
 #include "platform/vcl/form_description.h"
 #include "platform/vcl/headless_test.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 class RadioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = CreateForm<TForm>(nullptr);
+    form = vcl::CreateForm<vcl::TForm>(nullptr);
     form->Font()->SetHeight(-12);
   }
   void TearDown() override { delete form; }
-  testing::HeadlessApp app;
-  TForm* form = nullptr;
+  vcl::testing::HeadlessApp app;
+  vcl::TForm* form = nullptr;
 };
 
 TEST_F(RadioTest, CheckingOneUnchecksItsSiblings) {
-  auto* panel = new TPanel(form);
+  auto* panel = new vcl::TPanel(form);
   panel->SetParent(form);
   std::vector<TNtRadioButton*> buttons;
-  std::vector<TObject*> clicked;
+  std::vector<vcl::TObject*> clicked;
   for (int i = 0; i < 3; ++i) {
     auto* b = new TNtRadioButton(form);
     b->SetParent(panel);
-    b->OnClick = [&](TObject* s) { clicked.push_back(s); };
+    b->OnClick = [&](vcl::TObject* s) { clicked.push_back(s); };
     buttons.push_back(b);
   }
   EXPECT_EQ(buttons[0]->Width(), 113);
@@ -39,11 +39,11 @@ TEST_F(RadioTest, CheckingOneUnchecksItsSiblings) {
   EXPECT_FALSE(buttons[0]->Checked());
   EXPECT_FALSE(buttons[1]->Checked());
   EXPECT_TRUE(buttons[2]->TabStop());
-  EXPECT_EQ(clicked, (std::vector<TObject*>{buttons[0], buttons[2]}));
+  EXPECT_EQ(clicked, (std::vector<vcl::TObject*>{buttons[0], buttons[2]}));
   // Clicking the checked button again is no change: no OnClick.
   buttons[2]->Click();
   buttons[1]->Click();
-  EXPECT_EQ(clicked, (std::vector<TObject*>{buttons[0], buttons[2], buttons[1]}));
+  EXPECT_EQ(clicked, (std::vector<vcl::TObject*>{buttons[0], buttons[2], buttons[1]}));
 }
 
 TEST(RadioCaptionTest, OffsetByFontSize) {
@@ -61,11 +61,11 @@ TEST_F(RadioTest, CaptionPaintArea) {
   b->SetCaption("Item");
   const TRadioCaptionPaint p = b->CaptionPaint();
   EXPECT_EQ(p.TextLeft, 19);
-  EXPECT_EQ(p.Fill, Rect(15, -4, 117, 21));
-  TControl* base = b;  // one Ctl3D, whatever the pointer's type
+  EXPECT_EQ(p.Fill, vcl::Rect(15, -4, 117, 21));
+  vcl::TControl* base = b;  // one Ctl3D, whatever the pointer's type
   base->SetCtl3D(false);
   EXPECT_FALSE(b->Ctl3D());
-  EXPECT_EQ(GetPropText(b, "Ctl3D"), "False");
+  EXPECT_EQ(vcl::GetPropText(b, "Ctl3D"), "False");
 }
 
 TEST_F(RadioTest, GroupArrangesItemsInColumns) {
@@ -76,9 +76,10 @@ TEST_F(RadioTest, GroupArrangesItemsInColumns) {
   g->SetColumns(2);
   ASSERT_EQ(g->ButtonCount(), 5);
   // t = 12, rows 3, width (210-10)/2 = 100, free 105-12-5 = 88, height 29, margin 0+13.
-  const std::array<TPoint, 5> at{{{8, 13}, {8, 42}, {8, 71}, {108, 13}, {108, 42}}};
+  const std::array<vcl::TPoint, 5> at{{{8, 13}, {8, 42}, {8, 71}, {108, 13}, {108, 42}}};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ((TPoint{g->Buttons(i)->Left(), g->Buttons(i)->Top()}), at[static_cast<size_t>(i)])
+    EXPECT_EQ((vcl::TPoint{g->Buttons(i)->Left(), g->Buttons(i)->Top()}),
+              at[static_cast<size_t>(i)])
         << i;
     EXPECT_EQ(g->Buttons(i)->Width(), 100);
     EXPECT_EQ(g->Buttons(i)->Caption(), g->Items()->Strings(i));
@@ -93,7 +94,7 @@ TEST_F(RadioTest, ItemIndexClampsAndFollowsClicks) {
   auto* g = new TNtRadioGroup(form);
   g->SetParent(form);
   int clicks = 0;
-  g->OnClick = [&](TObject*) { ++clicks; };
+  g->OnClick = [&](vcl::TObject*) { ++clicks; };
   for (const char* s : {"a", "b", "c", "d"}) g->Items()->Add(s);
   g->SetItemIndex(9);
   EXPECT_EQ(g->ItemIndex(), 3);
@@ -126,42 +127,42 @@ TEST_F(RadioTest, GroupKeysReachTheGroup) {
   g->SetParent(form);
   g->Items()->Add("a");
   std::vector<char> pressed;
-  g->OnKeyPress = [&](TObject* s, char& key) {
+  g->OnKeyPress = [&](vcl::TObject* s, char& key) {
     EXPECT_EQ(s, g);
     pressed.push_back(key);
   };
-  g->Buttons(0)->Perform(WM_CHAR, 'x');
+  g->Buttons(0)->Perform(vcl::WM_CHAR, 'x');
   EXPECT_EQ(pressed, std::vector<char>{'x'});
 }
 
 TEST_F(RadioTest, TabsAreDrawnByRuleOrByTheHandler) {
   auto* pc = new TExtPageControl(form);
   pc->SetParent(form);
-  std::vector<TTabSheet*> pages;
+  std::vector<vcl::TTabSheet*> pages;
   for (const char* caption : {"One", "Two", "Three"}) {
-    auto* ts = new TTabSheet(form);
+    auto* ts = new vcl::TTabSheet(form);
     ts->SetPageControl(pc);
     ts->SetCaption(caption);
     pages.push_back(ts);
   }
   pages[0]->SetTabVisible(false);
-  std::optional<TTabPaint> p = pc->DrawTab(1, Rect(0, 0, 60, 20), false);
+  std::optional<TTabPaint> p = pc->DrawTab(1, vcl::Rect(0, 0, 60, 20), false);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Text, "Three") << "tabs count only visible pages";
   EXPECT_FALSE(p->Bold);
-  EXPECT_EQ(p->FillColor, clInactiveCaption);
-  EXPECT_EQ(p->TextRect, Rect(0, 2, 60, 20));
-  p = pc->DrawTab(0, Rect(0, 0, 60, 20), true);
+  EXPECT_EQ(p->FillColor, vcl::clInactiveCaption);
+  EXPECT_EQ(p->TextRect, vcl::Rect(0, 2, 60, 20));
+  p = pc->DrawTab(0, vcl::Rect(0, 0, 60, 20), true);
   EXPECT_EQ(p->Text, "Two");
   EXPECT_TRUE(p->Bold);
-  EXPECT_EQ(p->Fill, Rect(2, 2, 58, 18));
-  EXPECT_EQ(p->TextColor, clCaptionText);
+  EXPECT_EQ(p->Fill, vcl::Rect(2, 2, 58, 18));
+  EXPECT_EQ(p->TextColor, vcl::clCaptionText);
 
   std::vector<int> drawn;
-  pc->OnDrawTab = [&](TObject*, int tab, const TRect&, bool) { drawn.push_back(tab); };
-  EXPECT_FALSE(pc->DrawTab(1, Rect(0, 0, 60, 20), false));
+  pc->OnDrawTab = [&](vcl::TObject*, int tab, const vcl::TRect&, bool) { drawn.push_back(tab); };
+  EXPECT_FALSE(pc->DrawTab(1, vcl::Rect(0, 0, 60, 20), false));
   EXPECT_EQ(drawn, std::vector<int>{1});
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

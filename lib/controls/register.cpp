@@ -7,11 +7,11 @@
 #include "lib/controls/select_panel.h"
 #include "lib/controls/speed_buttons.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 void RegisterControlClasses() {
   static const bool done = [] {
-    RegisterClasses(
+    vcl::RegisterClasses(
         {&TBitCheckBox::StaticClass(), &TKipCheckBox::StaticClass(), &TGSpeedButton::StaticClass(),
          &TF2Button::StaticClass(), &TKipMaskEdit::StaticClass(), &TKipListView::StaticClass(),
          &TSelectPanel::StaticClass(), &TNtEdit::StaticClass(), &TNtDBEdit::StaticClass(),
@@ -23,4 +23,4 @@ void RegisterControlClasses() {
   (void)done;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

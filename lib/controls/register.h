@@ -2,8 +2,8 @@
 // descriptions can create them by name (once; later calls do nothing).
 #pragma once
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 void RegisterControlClasses();
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

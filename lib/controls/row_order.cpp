@@ -6,7 +6,7 @@
 
 #include "platform/vcl/mask.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 namespace {
 
@@ -93,7 +93,7 @@ int CompareRowText(std::string_view a, std::string_view b) {
       y = Fold(y);
     }
     if (x != y) return x < y ? -1 : 1;
-    trail = !trail && IsLeadByte(a[i]);
+    trail = !trail && vcl::IsLeadByte(a[i]);
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
@@ -119,7 +119,7 @@ TRowKey MakeRowKey(std::string_view sort, std::string_view caption, std::string_
     if (i < sort.size()) {
       c = static_cast<unsigned char>(sort[i]);
       if (!trail) c = Fold(c);
-      trail = !trail && IsLeadByte(sort[i]);
+      trail = !trail && vcl::IsLeadByte(sort[i]);
     }
     prefix = (prefix << 8) | c;
   }
@@ -216,4 +216,4 @@ std::vector<int> PlanAddedRows(const TRowOrder& order, const std::vector<TRowKey
   return result;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -14,7 +14,7 @@
 #include "platform/vcl/enum_names.h"
 #include "platform/vcl/properties.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 PXQ_ENUM(TCheckDuplicate, uint8_t, cd_None, cd_CheckCase, cd_CaseInsensitive);
 
@@ -55,4 +55,4 @@ int CompareRows(const TRowOrder& order, const TRowKey& a, const TRowKey& b);
 std::vector<int> PlanAddedRows(const TRowOrder& order, const std::vector<TRowKey>& keys,
                                int existing);
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

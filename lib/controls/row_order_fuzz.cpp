@@ -20,22 +20,22 @@ std::string_view Cell(const Row& row, int column) {
                                                : std::string_view();
 }
 
-pxq::vcl::TRowKey Key(const pxq::vcl::TRowOrder& order, const Row& row) {
-  return pxq::vcl::MakeRowKey(Cell(row, order.SortColumn), row[0], Cell(row, 1));
+pxq::controls::TRowKey Key(const pxq::controls::TRowOrder& order, const Row& row) {
+  return pxq::controls::MakeRowKey(Cell(row, order.SortColumn), row[0], Cell(row, 1));
 }
 
 // Adding one row as the list does: append, sort stably, drop the later of repeated neighbours.
-void AddOne(const pxq::vcl::TRowOrder& order, std::vector<const Row*>& list, const Row* row) {
+void AddOne(const pxq::controls::TRowOrder& order, std::vector<const Row*>& list, const Row* row) {
   list.push_back(row);
   if (order.Sorted) {
     std::stable_sort(list.begin(), list.end(), [&](const Row* a, const Row* b) {
-      return pxq::vcl::CompareRows(order, Key(order, *a), Key(order, *b)) < 0;
+      return pxq::controls::CompareRows(order, Key(order, *a), Key(order, *b)) < 0;
     });
   }
-  if (order.Duplicates == pxq::vcl::cd_None) return;
+  if (order.Duplicates == pxq::controls::cd_None) return;
   for (size_t i = list.size(); i-- > 1;) {
     if (i < list.size() &&
-        pxq::vcl::SameCaption((*list[i])[0], (*list[i - 1])[0], order.Duplicates)) {
+        pxq::controls::SameCaption((*list[i])[0], (*list[i - 1])[0], order.Duplicates)) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -46,8 +46,9 @@ void AddOne(const pxq::vcl::TRowOrder& order, std::vector<const Row*>& list, con
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 4096) return 0;
   const uint8_t rules = data[0];
-  const pxq::vcl::TRowOrder order{(rules & 1) != 0, (rules >> 1) % 3, (rules & 8) == 0,
-                                  static_cast<pxq::vcl::TCheckDuplicate>((rules >> 4) % 3)};
+  const pxq::controls::TRowOrder order{
+      (rules & 1) != 0, (rules >> 1) % 3, (rules & 8) == 0,
+      static_cast<pxq::controls::TCheckDuplicate>((rules >> 4) % 3)};
   std::vector<Row> rows;
   Row row{std::string()};
   for (size_t i = 1; i < size; ++i) {
@@ -69,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = static_cast<size_t>(existing); i < rows.size(); ++i)
     AddOne(order, expected, &rows[i]);
 
-  std::vector<pxq::vcl::TRowKey> keys;
+  std::vector<pxq::controls::TRowKey> keys;
   for (const Row& r : rows) keys.push_back(Key(order, r));
-  const std::vector<int> plan = pxq::vcl::PlanAddedRows(order, keys, existing);
+  const std::vector<int> plan = pxq::controls::PlanAddedRows(order, keys, existing);
   if (plan.size() != expected.size()) std::abort();
   for (size_t p = 0; p < plan.size(); ++p) {
     if (&rows[static_cast<size_t>(plan[p])] != expected[p]) std::abort();

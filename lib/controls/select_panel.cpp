@@ -10,7 +10,7 @@
 #include "platform/os/text.h"
 #include "platform/vcl/form.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 namespace {
 
@@ -21,7 +21,7 @@ int IntOf(std::string_view text) {
 }
 
 // Entry i of a word list, else its last entry, else empty.
-std::string WordAt(const TStrings& words, int i) {
+std::string WordAt(const vcl::TStrings& words, int i) {
   if (words.Count() == 0) return {};
   return words.Strings(std::min(i, words.Count() - 1));
 }
@@ -104,11 +104,11 @@ util::DateDays ParseDateText(std::string_view text, std::string_view sign, TDate
 
 // --- TKipMaskEdit ----------------------------------------------------------------------------
 
-PXQ_REGISTER_CLASS(TKipMaskEdit, TMaskEdit)
-void TKipMaskEdit::DefineClass(TClassBuilder<TKipMaskEdit>&) {}
+PXQ_REGISTER_CLASS(TKipMaskEdit, vcl::TMaskEdit)
+void TKipMaskEdit::DefineClass(vcl::TClassBuilder<TKipMaskEdit>&) {}
 
 void TKipMaskEdit::Change() {
-  if (!NoChangeEvent) TMaskEdit::Change();
+  if (!NoChangeEvent) vcl::TMaskEdit::Change();
 }
 
 // --- TSelectPanel ----------------------------------------------------------------------------
@@ -117,14 +117,14 @@ namespace {
 
 // A string-list property whose writes go through the panel's setter.
 template <class Get, class Set>
-void WordsProperty(TClassBuilder<TSelectPanel>& c, std::string_view name, Get get, Set set) {
-  TPropInfo& p = c.Add(name, TTypeKind::StringList, "TStrings");
-  p.ObjectClass = &TStrings::StaticClass;
-  p.GetObject = [get](const TObject& o) -> TObject* {
+void WordsProperty(vcl::TClassBuilder<TSelectPanel>& c, std::string_view name, Get get, Set set) {
+  vcl::TPropInfo& p = c.Add(name, vcl::TTypeKind::StringList, "TStrings");
+  p.ObjectClass = &vcl::TStrings::StaticClass;
+  p.GetObject = [get](const vcl::TObject& o) -> vcl::TObject* {
     return std::invoke(get, static_cast<const TSelectPanel&>(o));
   };
-  p.SetObject = [set](TObject& o, TObject* v) {
-    auto* source = dynamic_cast<TStrings*>(v);
+  p.SetObject = [set](vcl::TObject& o, vcl::TObject* v) {
+    auto* source = dynamic_cast<vcl::TStrings*>(v);
     if (!source) return false;
     std::invoke(set, static_cast<TSelectPanel&>(o), source);
     return true;
@@ -133,8 +133,8 @@ void WordsProperty(TClassBuilder<TSelectPanel>& c, std::string_view name, Get ge
 
 }  // namespace
 
-PXQ_REGISTER_CLASS(TSelectPanel, TGroupBox)
-void TSelectPanel::DefineClass(TClassBuilder<TSelectPanel>& c) {
+PXQ_REGISTER_CLASS(TSelectPanel, vcl::TGroupBox)
+void TSelectPanel::DefineClass(vcl::TClassBuilder<TSelectPanel>& c) {
   c.Enum("Style", &TSelectPanel::Style, &TSelectPanel::SetStyle);
   c.Bool("UserChoice", &TSelectPanel::UserChoice, &TSelectPanel::SetUserChoice);
   c.Enum("ValueType", &TSelectPanel::ValueType, &TSelectPanel::SetValueType);
@@ -157,28 +157,28 @@ void TSelectPanel::DefineClass(TClassBuilder<TSelectPanel>& c) {
   c.Enum("CheckDuplicate", &TSelectPanel::CheckDuplicate, &TSelectPanel::SetCheckDuplicate);
   c.Bool("SortListBox", &TSelectPanel::SortListBox, &TSelectPanel::SetSortListBox);
   {
-    TPropInfo& p = c.Add("Items", TTypeKind::Class, "TListItems");
-    p.ObjectClass = &TListItems::StaticClass;
-    p.GetObject = [](const TObject& o) -> TObject* {
+    vcl::TPropInfo& p = c.Add("Items", vcl::TTypeKind::Class, "TListItems");
+    p.ObjectClass = &vcl::TListItems::StaticClass;
+    p.GetObject = [](const vcl::TObject& o) -> vcl::TObject* {
       return static_cast<const TSelectPanel&>(o).Items();
     };
   }
   {
-    TPropInfo& p = c.Add("Columns", TTypeKind::Class, "TListColumns");
-    p.ObjectClass = &TListColumns::StaticClass;
-    p.GetObject = [](const TObject& o) -> TObject* {
+    vcl::TPropInfo& p = c.Add("Columns", vcl::TTypeKind::Class, "TListColumns");
+    p.ObjectClass = &vcl::TListColumns::StaticClass;
+    p.GetObject = [](const vcl::TObject& o) -> vcl::TObject* {
       return static_cast<const TSelectPanel&>(o).Columns();
     };
   }
   {
     // Read: the captions as a list; changing that list (or writing one) replaces the columns.
-    TPropInfo& p = c.Add("ColumnCaptions", TTypeKind::StringList, "TStrings");
-    p.ObjectClass = &TStrings::StaticClass;
-    p.GetObject = [](const TObject& o) -> TObject* {
+    vcl::TPropInfo& p = c.Add("ColumnCaptions", vcl::TTypeKind::StringList, "TStrings");
+    p.ObjectClass = &vcl::TStrings::StaticClass;
+    p.GetObject = [](const vcl::TObject& o) -> vcl::TObject* {
       return static_cast<const TSelectPanel&>(o).ColumnCaptionList();
     };
-    p.SetObject = [](TObject& o, TObject* v) {
-      auto* source = dynamic_cast<TStrings*>(v);
+    p.SetObject = [](vcl::TObject& o, vcl::TObject* v) {
+      auto* source = dynamic_cast<vcl::TStrings*>(v);
       if (!source) return false;
       static_cast<TSelectPanel&>(o).SetColumnCaptions(source->ToVector());
       return true;
@@ -198,12 +198,12 @@ void TSelectPanel::DefineClass(TClassBuilder<TSelectPanel>& c) {
   c.Event("OnItemChanging", &TSelectPanel::OnItemChanging, "TItemChangingEvent");
 }
 
-TSelectPanel::TSelectPanel(TComponent* owner)
-    : TGroupBox(owner),
-      beginWords_(std::make_unique<TStringList>()),
-      finalWords_(std::make_unique<TStringList>()),
-      childHints_(std::make_unique<TStringList>()),
-      columnCaptions_(std::make_unique<TStringList>()) {
+TSelectPanel::TSelectPanel(vcl::TComponent* owner)
+    : vcl::TGroupBox(owner),
+      beginWords_(std::make_unique<vcl::TStringList>()),
+      finalWords_(std::make_unique<vcl::TStringList>()),
+      childHints_(std::make_unique<vcl::TStringList>()),
+      columnCaptions_(std::make_unique<vcl::TStringList>()) {
   arranging_ = true;  // no layout until every part exists
   SetBounds(Left(), Top(), 353, 45);
   CreateParts();
@@ -218,10 +218,10 @@ TSelectPanel::TSelectPanel(TComponent* owner)
                            "多选-信息开窗", "多选-删除一笔信息", "多选-删除己选信息"}) {
     childHints_->Add(os::SystemText(hint));
   }
-  beginWords_->OnChange = Bind<&TSelectPanel::WordsChanged>(this);
-  finalWords_->OnChange = Bind<&TSelectPanel::WordsChanged>(this);
-  childHints_->OnChange = Bind<&TSelectPanel::HintsChanged>(this);
-  columnCaptions_->OnChange = [this](TObject*) {
+  beginWords_->OnChange = vcl::Bind<&TSelectPanel::WordsChanged>(this);
+  finalWords_->OnChange = vcl::Bind<&TSelectPanel::WordsChanged>(this);
+  childHints_->OnChange = vcl::Bind<&TSelectPanel::HintsChanged>(this);
+  columnCaptions_->OnChange = [this](vcl::TObject*) {
     if (!refreshingCaptions_) SetColumnCaptions(columnCaptions_->ToVector());
   };
   HintsChanged(this);
@@ -239,7 +239,7 @@ TSelectPanel::~TSelectPanel() {
 }
 
 void TSelectPanel::CreateParts() {
-  const bool designing = Owner() && Owner()->ComponentState().Contains(csDesigning);
+  const bool designing = Owner() && Owner()->ComponentState().Contains(vcl::csDesigning);
   auto named = [](auto* c, const char* name) {
     c->SetName(name);
     return c;
@@ -248,34 +248,34 @@ void TSelectPanel::CreateParts() {
   chkUserChoice->SetParent(this);
   chkUserChoice->SetChecked(designing);
   userChoice_ = designing;
-  chkUserChoice->OnClick = Bind<&TSelectPanel::ModeBoxClick>(this);
+  chkUserChoice->OnClick = vcl::Bind<&TSelectPanel::ModeBoxClick>(this);
 
   auto innerPanel = [this, &named](const char* name) {
-    TPanel* p = named(new TPanel(this), name);
+    vcl::TPanel* p = named(new vcl::TPanel(this), name);
     p->SetParent(this);
-    p->SetBevelInner(bvNone);
-    p->SetBevelOuter(bvNone);
+    p->SetBevelInner(vcl::bvNone);
+    p->SetBevelOuter(vcl::bvNone);
     p->SetCaption(" ");
     return p;
   };
-  auto lookupButton = [this, &named](const char* name, TWinControl* parent) {
+  auto lookupButton = [this, &named](const char* name, vcl::TWinControl* parent) {
     TF2Button* b = named(new TF2Button(this), name);
     b->SetParent(parent);
     b->SetFlat(true);
     b->SetBounds(0, 0, 23, 23);
     b->SetGlyphIndex(glyphIndex_);
-    b->OnClick = Bind<&TSelectPanel::LookupClick>(this);
+    b->OnClick = vcl::Bind<&TSelectPanel::LookupClick>(this);
     return b;
   };
   pnlRange = innerPanel("pnlRange");
-  lblBegin = named(new TLabel(this), "lblBegin");
+  lblBegin = named(new vcl::TLabel(this), "lblBegin");
   lblBegin->SetParent(pnlRange);
   lblBegin->SetAutoSize(true);
   edBegin = named(new TKipMaskEdit(this), "edBegin");
   edBegin->SetParent(pnlRange);
   edBegin->SetHeight(24);
   btnBegin = lookupButton("btnBegin", pnlRange);
-  lblFinal = named(new TLabel(this), "lblFinal");
+  lblFinal = named(new vcl::TLabel(this), "lblFinal");
   lblFinal->SetParent(pnlRange);
   lblFinal->SetAutoSize(true);
   edFinal = named(new TKipMaskEdit(this), "edFinal");
@@ -286,14 +286,14 @@ void TSelectPanel::CreateParts() {
   pnlList = innerPanel("pnlList");
   ListBox = named(new TKipListView(this), "ListBox");
   ListBox->SetParent(pnlList);
-  ListBox->SetViewStyle(vsReport);
+  ListBox->SetViewStyle(vcl::vsReport);
   ListBox->SetMultiSelect(true);
   ListBox->SetRowSelect(true);
   ListBox->SetReadOnly(true);
   ListBox->SetShowColumnHeaders(false);
   ListBox->SetHideSelection(false);
   ListBox->SetCursor(-21);  // crHandPoint
-  ListBox->SetSortType(stNone);
+  ListBox->SetSortType(vcl::stNone);
   btnList = lookupButton("btnList", pnlList);
   btnDelete = named(new TGSpeedButton(this), "btnDelete");
   btnClear = named(new TGSpeedButton(this), "btnClear");
@@ -306,9 +306,9 @@ void TSelectPanel::CreateParts() {
   btnDelete->SetNumGlyphs(1);
   btnClear->SetGlyphIndex(4);
   btnClear->SetNumGlyphs(2);
-  btnDelete->OnClick = Bind<&TSelectPanel::DeleteClick>(this);
-  btnClear->OnClick = Bind<&TSelectPanel::ClearClick>(this);
-  ListBox->OnColumnClick = Bind<&TSelectPanel::ColumnClick>(this);
+  btnDelete->OnClick = vcl::Bind<&TSelectPanel::DeleteClick>(this);
+  btnClear->OnClick = vcl::Bind<&TSelectPanel::ClearClick>(this);
+  ListBox->OnColumnClick = vcl::Bind<&TSelectPanel::ColumnClick>(this);
   ForwardEvents();
 }
 
@@ -326,7 +326,7 @@ Variant TSelectPanel::ConditionValue() const {
   } else {
     elements.push_back(Variant(std::string(1, '\x05')));
     for (int i = 0; i < Items()->Count(); ++i) {
-      const TListItem* item = Items()->Item(i);
+      const vcl::TListItem* item = Items()->Item(i);
       std::vector<Variant> row{Variant(item->Caption())};
       for (int s = 0; s < item->SubItemCount(); ++s) row.emplace_back(item->SubItem(s));
       elements.emplace_back(VarArray::Of(std::move(row)));
@@ -363,7 +363,7 @@ void TSelectPanel::SetUserChoice(bool v) {
   ModeBoxClick(chkUserChoice);
 }
 
-void TSelectPanel::ModeBoxClick(TObject*) {
+void TSelectPanel::ModeBoxClick(vcl::TObject*) {
   if (style_ != sp_UserChoice) return;
   userChoice_ = chkUserChoice->Checked();
   Arrange(sp_UserChoice);
@@ -373,10 +373,11 @@ void TSelectPanel::ModeBoxClick(TObject*) {
 
 void TSelectPanel::ExchangeSize() {
   if (Loading()) return;
-  if (const TComponent* parent = Parent()) {
-    const TComponentState s = parent->ComponentState();
-    if (s == TComponentState{csLoading, csReading} ||
-        s == TComponentState{csLoading, csReading, csDesigning, csAncestor}) {
+  if (const vcl::TComponent* parent = Parent()) {
+    const vcl::TComponentState s = parent->ComponentState();
+    if (s == vcl::TComponentState{vcl::csLoading, vcl::csReading} ||
+        s == vcl::TComponentState{vcl::csLoading, vcl::csReading, vcl::csDesigning,
+                                  vcl::csAncestor}) {
       return;
     }
   }
@@ -396,7 +397,8 @@ void TSelectPanel::SetUseVertical(bool v) {
 // --- layout ------------------------------------------------------------------------------
 
 void TSelectPanel::SizeModeBox() {
-  const TSize size = ModeBoxSize(TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption()));
+  const vcl::TSize size =
+      ModeBoxSize(TextExtentOf(*chkUserChoice->Font(), chkUserChoice->Caption()));
   chkUserChoice->SetBounds(chkUserChoice->Left(), chkUserChoice->Top(), size.cx, size.cy);
 }
 
@@ -410,7 +412,7 @@ void TSelectPanel::Arrange(TSelectStyle s) {
     lblBegin->SetCaption(WordAt(*beginWords_, *words));
     lblFinal->SetCaption(WordAt(*finalWords_, *words));
   }
-  auto size = [](const TControl* c) { return TSize{c->Width(), c->Height()}; };
+  auto size = [](const vcl::TControl* c) { return vcl::TSize{c->Width(), c->Height()}; };
   TSelectPanelMetrics m;
   m.Size = size(this);
   m.CaptionHeight = TextExtentOf(*Font(), Caption()).cy;
@@ -432,7 +434,7 @@ void TSelectPanel::Arrange(TSelectStyle s) {
   m.ButtonClear = size(btnClear);
   const TSelectPanelLayout layout = LayOutSelectPanel(m);
 
-  auto place = [](TControl* c, const TRect& r) {
+  auto place = [](vcl::TControl* c, const vcl::TRect& r) {
     c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   };
   if (!layout.ModeBoxShown) {
@@ -441,8 +443,8 @@ void TSelectPanel::Arrange(TSelectStyle s) {
     chkUserChoice->Show();
   }
   place(chkUserChoice, layout.ModeBox);
-  TPanel* front = layout.RangeInFront ? pnlRange : pnlList;
-  TPanel* back = layout.RangeInFront ? pnlList : pnlRange;
+  vcl::TPanel* front = layout.RangeInFront ? pnlRange : pnlList;
+  vcl::TPanel* back = layout.RangeInFront ? pnlList : pnlRange;
   place(front, layout.Panels);
   front->BringToFront();
   place(back, layout.Panels);
@@ -465,17 +467,17 @@ void TSelectPanel::Arrange(TSelectStyle s) {
 }
 
 void TSelectPanel::Resize() {
-  TGroupBox::Resize();
+  vcl::TGroupBox::Resize();
   Arrange();
 }
 
 void TSelectPanel::FontChanged() {
-  TGroupBox::FontChanged();
+  vcl::TGroupBox::FontChanged();
   Arrange();
 }
 
 void TSelectPanel::Loaded() {
-  TGroupBox::Loaded();
+  vcl::TGroupBox::Loaded();
   Arrange();
 }
 
@@ -493,7 +495,7 @@ void TSelectPanel::SetEditMask(const std::string& mask) {
   edBegin->NoChangeEvent = false;
 }
 
-void TSelectPanel::SetWords(TStrings& list, TLabel* label, const TStrings* words) {
+void TSelectPanel::SetWords(vcl::TStrings& list, vcl::TLabel* label, const vcl::TStrings* words) {
   settingWords_ = true;
   list.BeginUpdate();
   list.Clear();
@@ -510,12 +512,16 @@ void TSelectPanel::SetWords(TStrings& list, TLabel* label, const TStrings* words
   Arrange();
 }
 
-void TSelectPanel::SetBeginWords(const TStrings* words) { SetWords(*beginWords_, lblBegin, words); }
-void TSelectPanel::SetFinalWords(const TStrings* words) { SetWords(*finalWords_, lblFinal, words); }
+void TSelectPanel::SetBeginWords(const vcl::TStrings* words) {
+  SetWords(*beginWords_, lblBegin, words);
+}
+void TSelectPanel::SetFinalWords(const vcl::TStrings* words) {
+  SetWords(*finalWords_, lblFinal, words);
+}
 
-void TSelectPanel::WordsChanged(TObject* sender) {
+void TSelectPanel::WordsChanged(vcl::TObject* sender) {
   if (settingWords_) return;
-  if (auto* list = dynamic_cast<TStrings*>(sender); list && list->Count() >= 2) Arrange();
+  if (auto* list = dynamic_cast<vcl::TStrings*>(sender); list && list->Count() >= 2) Arrange();
 }
 
 void TSelectPanel::SetHintWord(const std::string& v) {
@@ -523,13 +529,13 @@ void TSelectPanel::SetHintWord(const std::string& v) {
   SizeModeBox();
 }
 
-void TSelectPanel::SetChildHints(const TStrings* hints) {
+void TSelectPanel::SetChildHints(const vcl::TStrings* hints) {
   if (hints && hints != childHints_.get()) childHints_->Assign(*hints);
 }
 
-void TSelectPanel::HintsChanged(TObject*) {
-  TControl* parts[] = {chkUserChoice, edBegin, btnBegin,  edFinal, btnFinal,
-                       ListBox,       btnList, btnDelete, btnClear};
+void TSelectPanel::HintsChanged(vcl::TObject*) {
+  vcl::TControl* parts[] = {chkUserChoice, edBegin, btnBegin,  edFinal, btnFinal,
+                            ListBox,       btnList, btnDelete, btnClear};
   const int n = std::min<int>(childHints_->Count(), 9);
   for (int i = 0; i < n; ++i) parts[i]->SetHint(childHints_->Strings(i));
 }
@@ -575,7 +581,7 @@ std::vector<std::string> TSelectPanel::ColumnCaptions() const {
   return captions;
 }
 
-TStrings* TSelectPanel::ColumnCaptionList() const {
+vcl::TStrings* TSelectPanel::ColumnCaptionList() const {
   refreshingCaptions_ = true;
   columnCaptions_->Clear();
   for (const std::string& s : ColumnCaptions()) columnCaptions_->Add(s);
@@ -590,29 +596,29 @@ void TSelectPanel::SetColumnCaptions(const std::vector<std::string>& captions) {
 }
 
 void TSelectPanel::SetEnabled(bool enabled) {
-  TGroupBox::SetEnabled(enabled);
+  vcl::TGroupBox::SetEnabled(enabled);
   panelEnabled_ = enabled;
-  std::vector<TWinControl*> containers{this};
+  std::vector<vcl::TWinControl*> containers{this};
   while (!containers.empty()) {
-    TWinControl* w = containers.back();
+    vcl::TWinControl* w = containers.back();
     containers.pop_back();
     for (int i = 0; i < w->ControlCount(); ++i) {
-      TControl* c = w->Controls(i);
+      vcl::TControl* c = w->Controls(i);
       c->SetEnabled(enabled);
-      if (auto* inner = dynamic_cast<TWinControl*>(c)) containers.push_back(inner);
+      if (auto* inner = dynamic_cast<vcl::TWinControl*>(c)) containers.push_back(inner);
     }
   }
 }
 
 void TSelectPanel::SetFocus() {
-  TGroupBox::SetFocus();
+  vcl::TGroupBox::SetFocus();
   if (!InRangeMode() && ListBox->CanFocus()) ListBox->SetFocus();
 }
 
 // --- ordering on exit --------------------------------------------------------------------
 
 util::DateDays TSelectPanel::ParseDateText(std::string_view text) const {
-  return pxq::vcl::ParseDateText(text, dateSign_, dateType_, blankText_);
+  return pxq::controls::ParseDateText(text, dateSign_, dateType_, blankText_);
 }
 
 void TSelectPanel::OrderRange() {
@@ -658,22 +664,22 @@ void TSelectPanel::OrderRange() {
 
 void TSelectPanel::DoExit() {
   OrderRange();
-  TGroupBox::DoExit();
+  vcl::TGroupBox::DoExit();
 }
 
 // --- buttons -----------------------------------------------------------------------------
 
-void TSelectPanel::LookupClick(TObject* sender) {
+void TSelectPanel::LookupClick(vcl::TObject* sender) {
   if (Designing()) return;
-  TWinControl* target = sender == btnBegin   ? static_cast<TWinControl*>(edBegin)
-                        : sender == btnFinal ? static_cast<TWinControl*>(edFinal)
-                                             : static_cast<TWinControl*>(ListBox);
+  vcl::TWinControl* target = sender == btnBegin   ? static_cast<vcl::TWinControl*>(edBegin)
+                             : sender == btnFinal ? static_cast<vcl::TWinControl*>(edFinal)
+                                                  : static_cast<vcl::TWinControl*>(ListBox);
   if (target->CanFocus()) target->SetFocus();
   SendOpenLookup(target);
   OnOpenWinClick(this, target);
 }
 
-void TSelectPanel::DeleteClick(TObject*) {
+void TSelectPanel::DeleteClick(vcl::TObject*) {
   bool accept = true;
   if (!Designing()) OnDeleteClick(this, accept);
   if (!accept) return;
@@ -682,13 +688,13 @@ void TSelectPanel::DeleteClick(TObject*) {
   }
 }
 
-void TSelectPanel::ClearClick(TObject*) {
+void TSelectPanel::ClearClick(vcl::TObject*) {
   ListBox->ClearRows();
   if (ListBox->CanFocus()) ListBox->SetFocus();
   if (!Designing()) OnClearClick(this);
 }
 
-void TSelectPanel::ColumnClick(TObject*, TListColumn* column) {
+void TSelectPanel::ColumnClick(vcl::TObject*, vcl::TListColumn* column) {
   if (!column) return;
   TRowOrder order = ListBox->RowOrder();
   const int index = column->Index();
@@ -704,8 +710,8 @@ void TSelectPanel::ColumnClick(TObject*, TListColumn* column) {
 
 // --- event forwarding --------------------------------------------------------------------
 
-TPoint TSelectPanel::ToPanel(const TControl* part, int x, int y) const {
-  for (const TControl* c = part; c && c != this; c = c->Parent()) {
+vcl::TPoint TSelectPanel::ToPanel(const vcl::TControl* part, int x, int y) const {
+  for (const vcl::TControl* c = part; c && c != this; c = c->Parent()) {
     x += c->Left();
     y += c->Top();
   }
@@ -714,49 +720,54 @@ TPoint TSelectPanel::ToPanel(const TControl* part, int x, int y) const {
 
 void TSelectPanel::ForwardEvents() {
   // Edits and the list are the senders of their own events; other parts speak as the panel.
-  for (TWinControl* part : {static_cast<TWinControl*>(edBegin), static_cast<TWinControl*>(edFinal),
-                            static_cast<TWinControl*>(ListBox)}) {
-    part->OnClick = [this](TObject* s) { OnClick(s); };
-    part->OnDblClick = [this](TObject* s) { OnDblClick(s); };
-    part->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-      OnMouseDown(s, b, sh, x, y);
-    };
-    part->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-      OnMouseUp(s, b, sh, x, y);
-    };
-    part->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+  for (vcl::TWinControl* part :
+       {static_cast<vcl::TWinControl*>(edBegin), static_cast<vcl::TWinControl*>(edFinal),
+        static_cast<vcl::TWinControl*>(ListBox)}) {
+    part->OnClick = [this](vcl::TObject* s) { OnClick(s); };
+    part->OnDblClick = [this](vcl::TObject* s) { OnDblClick(s); };
+    part->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                               int y) { OnMouseDown(s, b, sh, x, y); };
+    part->OnMouseUp = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                             int y) { OnMouseUp(s, b, sh, x, y); };
+    part->OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) {
       OnMouseMove(s, sh, x, y);
     };
-    part->OnKeyDown = [this](TObject* s, Word& key, TShiftState sh) { OnKeyDown(s, key, sh); };
-    part->OnKeyUp = [this](TObject* s, Word& key, TShiftState sh) { OnKeyUp(s, key, sh); };
-    part->OnKeyPress = [this](TObject* s, char& key) { OnKeyPress(s, key); };
+    part->OnKeyDown = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState sh) {
+      OnKeyDown(s, key, sh);
+    };
+    part->OnKeyUp = [this](vcl::TObject* s, vcl::Word& key, vcl::TShiftState sh) {
+      OnKeyUp(s, key, sh);
+    };
+    part->OnKeyPress = [this](vcl::TObject* s, char& key) { OnKeyPress(s, key); };
   }
-  for (TControl* part : {static_cast<TControl*>(pnlRange), static_cast<TControl*>(pnlList),
-                         static_cast<TControl*>(lblBegin), static_cast<TControl*>(lblFinal)}) {
-    part->OnClick = [this](TObject*) { OnClick(this); };
-    part->OnDblClick = [this](TObject*) { OnDblClick(this); };
-    part->OnMouseDown = [this, part](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
-      const TPoint p = ToPanel(part, x, y);
+  for (vcl::TControl* part :
+       {static_cast<vcl::TControl*>(pnlRange), static_cast<vcl::TControl*>(pnlList),
+        static_cast<vcl::TControl*>(lblBegin), static_cast<vcl::TControl*>(lblFinal)}) {
+    part->OnClick = [this](vcl::TObject*) { OnClick(this); };
+    part->OnDblClick = [this](vcl::TObject*) { OnDblClick(this); };
+    part->OnMouseDown = [this, part](vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                                     int y) {
+      const vcl::TPoint p = ToPanel(part, x, y);
       OnMouseDown(this, b, sh, p.X, p.Y);
     };
-    part->OnMouseUp = [this, part](TObject*, TMouseButton b, TShiftState sh, int x, int y) {
-      const TPoint p = ToPanel(part, x, y);
+    part->OnMouseUp = [this, part](vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                                   int y) {
+      const vcl::TPoint p = ToPanel(part, x, y);
       OnMouseUp(this, b, sh, p.X, p.Y);
     };
-    part->OnMouseMove = [this, part](TObject*, TShiftState sh, int x, int y) {
-      const TPoint p = ToPanel(part, x, y);
+    part->OnMouseMove = [this, part](vcl::TObject*, vcl::TShiftState sh, int x, int y) {
+      const vcl::TPoint p = ToPanel(part, x, y);
       OnMouseMove(this, sh, p.X, p.Y);
     };
   }
-  ListBox->OnSelectItem = [this](TObject* s, TListItem* item, bool selected) {
+  ListBox->OnSelectItem = [this](vcl::TObject* s, vcl::TListItem* item, bool selected) {
     OnItemSelect(s, item, item ? item->Index() : -1, selected);
   };
-  ListBox->OnChanging = [this](TObject* s, TListItem* item, TItemChange change, bool& allow) {
-    OnItemChanging(s, item, change, allow);
-  };
-  ListBox->OnChange = [this](TObject* s, TListItem* item, TItemChange change) {
+  ListBox->OnChanging = [this](vcl::TObject* s, vcl::TListItem* item, vcl::TItemChange change,
+                               bool& allow) { OnItemChanging(s, item, change, allow); };
+  ListBox->OnChange = [this](vcl::TObject* s, vcl::TListItem* item, vcl::TItemChange change) {
     OnItemChange(s, item, change);
   };
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

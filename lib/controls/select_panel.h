@@ -20,7 +20,7 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 PXQ_ENUM(TValueType, uint8_t, vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask);
 // dt_YYMMDD and dt_YYYMMDD hold Minguo years: Gregorian year = year + 1911.
@@ -34,39 +34,39 @@ util::DateDays ParseDateText(std::string_view text, std::string_view sign, TDate
                              std::string_view blankText = {});
 
 // A masked edit whose change notification can be held back.
-class TKipMaskEdit : public TMaskEdit {
+class TKipMaskEdit : public vcl::TMaskEdit {
   PXQ_CLASS(TKipMaskEdit)
  public:
-  using TMaskEdit::TMaskEdit;
+  using vcl::TMaskEdit::TMaskEdit;
   bool NoChangeEvent = false;
 
  protected:
   void Change() override;
 };
 
-using TOpenWinEvent = TEvent<TObject*, TObject*>;  // the panel, the edit or list
-using TDeleteClickEvent = TEvent<TObject*, bool&>;
-using TStyleChangingEvent = TEvent<TObject*, TSelectStyle, TSelectStyle&, bool&>;
-using TStyleChangeEvent = TEvent<TObject*, TSelectStyle, TSelectStyle>;
-using TItemSelectEvent = TEvent<TObject*, TListItem*, int, bool>;
-using TItemChangingEvent = TEvent<TObject*, TListItem*, TItemChange, bool&>;
+using TOpenWinEvent = vcl::TEvent<vcl::TObject*, vcl::TObject*>;  // the panel, the edit or list
+using TDeleteClickEvent = vcl::TEvent<vcl::TObject*, bool&>;
+using TStyleChangingEvent = vcl::TEvent<vcl::TObject*, TSelectStyle, TSelectStyle&, bool&>;
+using TStyleChangeEvent = vcl::TEvent<vcl::TObject*, TSelectStyle, TSelectStyle>;
+using TItemSelectEvent = vcl::TEvent<vcl::TObject*, vcl::TListItem*, int, bool>;
+using TItemChangingEvent = vcl::TEvent<vcl::TObject*, vcl::TListItem*, vcl::TItemChange, bool&>;
 
-class TSelectPanel : public TGroupBox {
+class TSelectPanel : public vcl::TGroupBox {
   PXQ_CLASS(TSelectPanel)
  public:
-  explicit TSelectPanel(TComponent* owner);
+  explicit TSelectPanel(vcl::TComponent* owner);
   ~TSelectPanel() override;
 
   // --- parts (owned by the panel)
   TKipCheckBox* chkUserChoice = nullptr;
-  TPanel* pnlRange = nullptr;
-  TLabel* lblBegin = nullptr;
+  vcl::TPanel* pnlRange = nullptr;
+  vcl::TLabel* lblBegin = nullptr;
   TKipMaskEdit* edBegin = nullptr;
   TF2Button* btnBegin = nullptr;
-  TLabel* lblFinal = nullptr;
+  vcl::TLabel* lblFinal = nullptr;
   TKipMaskEdit* edFinal = nullptr;
   TF2Button* btnFinal = nullptr;
-  TPanel* pnlList = nullptr;
+  vcl::TPanel* pnlList = nullptr;
   TKipListView* ListBox = nullptr;
   TF2Button* btnList = nullptr;
   TGSpeedButton* btnDelete = nullptr;
@@ -98,14 +98,14 @@ class TSelectPanel : public TGroupBox {
   void SetUseDiscard(bool v) { useDiscard_ = v; }
   const std::string& Discard() const { return discard_; }
   void SetDiscard(const std::string& v) { discard_ = v; }
-  TStrings* BeginWords() const { return beginWords_.get(); }
-  void SetBeginWords(const TStrings* words);
-  TStrings* FinalWords() const { return finalWords_.get(); }
-  void SetFinalWords(const TStrings* words);
+  vcl::TStrings* BeginWords() const { return beginWords_.get(); }
+  void SetBeginWords(const vcl::TStrings* words);
+  vcl::TStrings* FinalWords() const { return finalWords_.get(); }
+  void SetFinalWords(const vcl::TStrings* words);
   const std::string& HintWord() const { return chkUserChoice->Caption(); }
   void SetHintWord(const std::string& v);
-  TStrings* ChildHints() const { return childHints_.get(); }
-  void SetChildHints(const TStrings* hints);
+  vcl::TStrings* ChildHints() const { return childHints_.get(); }
+  void SetChildHints(const vcl::TStrings* hints);
   bool CanOpenWin() const { return canOpenWin_; }
   void SetCanOpenWin(bool v);
   int GlyphIndex() const { return glyphIndex_; }
@@ -120,13 +120,13 @@ class TSelectPanel : public TGroupBox {
   void SetCheckDuplicate(TCheckDuplicate v);
   bool SortListBox() const { return ListBox->RowOrder().Sorted; }
   void SetSortListBox(bool v);
-  TListItems* Items() const { return ListBox->Items(); }
-  TListColumns* Columns() const { return ListBox->Columns(); }
+  vcl::TListItems* Items() const { return ListBox->Items(); }
+  vcl::TListColumns* Columns() const { return ListBox->Columns(); }
   // The column captions in order; writing replaces the columns, each sized to its contents.
   std::vector<std::string> ColumnCaptions() const;
   void SetColumnCaptions(const std::vector<std::string>& captions);
   // The captions as a string list; a change of the list replaces the columns.
-  TStrings* ColumnCaptionList() const;
+  vcl::TStrings* ColumnCaptionList() const;
   bool ShowColumnHeader() const { return ListBox->ShowColumnHeaders(); }
   void SetShowColumnHeader(bool v) { ListBox->SetShowColumnHeaders(v); }
   bool HideSelection() const { return ListBox->HideSelection(); }
@@ -152,13 +152,13 @@ class TSelectPanel : public TGroupBox {
   void Loaded() override;
 
   TOpenWinEvent OnOpenWinClick;
-  TNotifyEvent OnClearClick;
+  vcl::TNotifyEvent OnClearClick;
   TDeleteClickEvent OnDeleteClick;
-  TNotifyEvent OnTypeClick;
+  vcl::TNotifyEvent OnTypeClick;
   TStyleChangingEvent OnStyleChanging;
   TStyleChangeEvent OnStyleChange;
   TItemSelectEvent OnItemSelect;
-  TLVChangeEvent OnItemChange;
+  vcl::TLVChangeEvent OnItemChange;
   TItemChangingEvent OnItemChanging;
 
  protected:
@@ -172,16 +172,16 @@ class TSelectPanel : public TGroupBox {
   void ExchangeSize();
   void Arrange(TSelectStyle s);
   void SizeModeBox();
-  void ModeBoxClick(TObject* sender);
-  void LookupClick(TObject* sender);
-  void DeleteClick(TObject* sender);
-  void ClearClick(TObject* sender);
-  void ColumnClick(TObject* sender, TListColumn* column);
-  void WordsChanged(TObject* sender);
-  void HintsChanged(TObject* sender);
+  void ModeBoxClick(vcl::TObject* sender);
+  void LookupClick(vcl::TObject* sender);
+  void DeleteClick(vcl::TObject* sender);
+  void ClearClick(vcl::TObject* sender);
+  void ColumnClick(vcl::TObject* sender, vcl::TListColumn* column);
+  void WordsChanged(vcl::TObject* sender);
+  void HintsChanged(vcl::TObject* sender);
   void ForwardEvents();
-  TPoint ToPanel(const TControl* part, int x, int y) const;
-  void SetWords(TStrings& list, TLabel* label, const TStrings* words);
+  vcl::TPoint ToPanel(const vcl::TControl* part, int x, int y) const;
+  void SetWords(vcl::TStrings& list, vcl::TLabel* label, const vcl::TStrings* words);
 
   TSelectStyle style_ = sp_Range;
   bool userChoice_ = false;
@@ -192,10 +192,10 @@ class TSelectPanel : public TGroupBox {
   std::string editMask_;
   bool useDiscard_ = false;
   std::string discard_;
-  std::unique_ptr<TStringList> beginWords_;
-  std::unique_ptr<TStringList> finalWords_;
-  std::unique_ptr<TStringList> childHints_;
-  std::unique_ptr<TStringList> columnCaptions_;
+  std::unique_ptr<vcl::TStringList> beginWords_;
+  std::unique_ptr<vcl::TStringList> finalWords_;
+  std::unique_ptr<vcl::TStringList> childHints_;
+  std::unique_ptr<vcl::TStringList> columnCaptions_;
   mutable bool refreshingCaptions_ = false;
   bool canOpenWin_ = true;
   int glyphIndex_ = 8;
@@ -208,4 +208,4 @@ class TSelectPanel : public TGroupBox {
   bool settingWords_ = false;
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 using namespace select_panel_layout;
 
-TRect Box(int left, int top, int width, int height) {
-  return Bounds(left, top, std::max(width, 0), std::max(height, 0));
+vcl::TRect Box(int left, int top, int width, int height) {
+  return vcl::Bounds(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-TRect Box(int left, int top, TSize size) { return Box(left, top, size.cx, size.cy); }
+vcl::TRect Box(int left, int top, vcl::TSize size) { return Box(left, top, size.cx, size.cy); }
 
 // Begin and final side by side: label, edit, [button], label, edit, [button], both edits of
 // one width sharing what the labels and buttons leave.
-TSelectPanelRangeRows OneRow(const TSelectPanelMetrics& m, TSize panel) {
+TSelectPanelRangeRows OneRow(const TSelectPanelMetrics& m, vcl::TSize panel) {
   TSelectPanelRangeRows r;
   const int top = (panel.cy - m.EditBeginHeight) / 2;
   r.LabelBegin = Box(kLabelLeft, top, m.LabelBegin);
@@ -35,7 +35,7 @@ TSelectPanelRangeRows OneRow(const TSelectPanelMetrics& m, TSize panel) {
 }
 
 // Begin above final, the free height shared in three equal gaps; the edits fill the width.
-TSelectPanelRangeRows TwoRows(const TSelectPanelMetrics& m, TSize panel) {
+TSelectPanelRangeRows TwoRows(const TSelectPanelMetrics& m, vcl::TSize panel) {
   TSelectPanelRangeRows r;
   const int gap = (panel.cy - m.EditBeginHeight - m.EditFinalHeight) / 3;
   r.LabelBegin = Box(kLabelLeft, gap, m.LabelBegin);
@@ -52,7 +52,7 @@ TSelectPanelRangeRows TwoRows(const TSelectPanelMetrics& m, TSize panel) {
 }
 
 // The list fills the panel but for a column of buttons at its right.
-TSelectPanelListParts ListParts(const TSelectPanelMetrics& m, TSize panel) {
+TSelectPanelListParts ListParts(const TSelectPanelMetrics& m, vcl::TSize panel) {
   TSelectPanelListParts l;
   l.List = Box(m.ListLeft, 0, panel.cx - m.ListLeft - m.ButtonList.cx - kListButtonRoom, panel.cy);
   l.ButtonList = Box(l.List.Width() + kGap, l.List.Top, m.ButtonList);
@@ -77,7 +77,7 @@ std::optional<int> RangeWordIndex(TSelectStyle style, bool vertical) {
 
 TSelectPanelLayout LayOutSelectPanel(const TSelectPanelMetrics& m) {
   TSelectPanelLayout out;
-  const TSize modeBox = ModeBoxSize(m.ModeBoxText);
+  const vcl::TSize modeBox = ModeBoxSize(m.ModeBoxText);
   out.ModeBox = Box(m.ModeBoxAt.X, m.ModeBoxAt.Y, modeBox);
   if (m.Style == sp_UserChoice) {
     out.ModeBoxShown = true;
@@ -92,7 +92,7 @@ TSelectPanelLayout LayOutSelectPanel(const TSelectPanelMetrics& m) {
         Box(kPanelLeft, top, m.Size.cx - kPanelLeft - kPanelRight, m.Size.cy - top - kPanelRight);
     out.RangeInFront = m.Style == sp_Range;
   }
-  const TSize panel{out.Panels.Width(), out.Panels.Height()};
+  const vcl::TSize panel{out.Panels.Width(), out.Panels.Height()};
   if (const auto words = RangeWordIndex(m.Style, m.Vertical)) {
     out.Range = *words == 0 ? OneRow(m, panel) : TwoRows(m, panel);
   }
@@ -100,4 +100,4 @@ TSelectPanelLayout LayOutSelectPanel(const TSelectPanelMetrics& m) {
   return out;
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -7,7 +7,7 @@
 #include "platform/vcl/enum_names.h"
 #include "platform/vcl/graphics_types.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
 // A range, a list, or a choice between them through the mode box.
 PXQ_ENUM(TSelectStyle, uint8_t, sp_Range, sp_Discrete, sp_UserChoice);
@@ -30,43 +30,43 @@ inline constexpr int kListButtonRoom = 3;  // right of the list's buttons
 
 // What the layout depends on: the panel's size, text sizes and the parts' own sizes.
 struct TSelectPanelMetrics {
-  TSize Size;             // the panel's width and height
+  vcl::TSize Size;        // the panel's width and height
   int CaptionHeight = 0;  // the panel caption's text height
   TSelectStyle Style = sp_Range;
-  bool UserChoice = false;       // the mode box's state (range rows in front)
-  bool Vertical = false;         // range rows one above the other
-  bool CanOpenWin = false;       // pick buttons beside the range edits
-  TSize ModeBoxText;             // text extent of the mode box's caption
-  TPoint ModeBoxAt;              // where the mode box stands now (kept while it is hidden)
-  TSize LabelBegin, LabelFinal;  // the range labels with their captions for this layout
+  bool UserChoice = false;            // the mode box's state (range rows in front)
+  bool Vertical = false;              // range rows one above the other
+  bool CanOpenWin = false;            // pick buttons beside the range edits
+  vcl::TSize ModeBoxText;             // text extent of the mode box's caption
+  vcl::TPoint ModeBoxAt;              // where the mode box stands now (kept while it is hidden)
+  vcl::TSize LabelBegin, LabelFinal;  // the range labels with their captions for this layout
   int EditBeginHeight = 0, EditFinalHeight = 0;
-  TSize ButtonBegin, ButtonFinal;
+  vcl::TSize ButtonBegin, ButtonFinal;
   int ListLeft = 0;
-  TSize ButtonList, ButtonDelete, ButtonClear;
+  vcl::TSize ButtonList, ButtonDelete, ButtonClear;
 };
 
 // Range rows, in the range panel's coordinates; the buttons only with CanOpenWin.
 struct TSelectPanelRangeRows {
-  TRect LabelBegin, EditBegin, LabelFinal, EditFinal;
-  std::optional<TRect> ButtonBegin, ButtonFinal;
+  vcl::TRect LabelBegin, EditBegin, LabelFinal, EditFinal;
+  std::optional<vcl::TRect> ButtonBegin, ButtonFinal;
 };
 
 // The list and its buttons, in the list panel's coordinates.
 struct TSelectPanelListParts {
-  TRect List, ButtonList, ButtonDelete, ButtonClear;
+  vcl::TRect List, ButtonList, ButtonDelete, ButtonClear;
 };
 
 struct TSelectPanelLayout {
-  TRect ModeBox;
+  vcl::TRect ModeBox;
   bool ModeBoxShown = false;
-  TRect Panels;  // range and list panels share one place; one of them is in front
+  vcl::TRect Panels;  // range and list panels share one place; one of them is in front
   bool RangeInFront = true;
   std::optional<TSelectPanelRangeRows> Range;  // nullopt: the range rows are not arranged
   std::optional<TSelectPanelListParts> List;   // nullopt: the list is not arranged
 };
 
 // The mode box's size for the text extent of its caption.
-constexpr TSize ModeBoxSize(TSize text) {
+constexpr vcl::TSize ModeBoxSize(vcl::TSize text) {
   return {text.cx + select_panel_layout::kModeBoxGlyphRoom,
           text.cy + select_panel_layout::kModeBoxExtraHeight};
 }
@@ -78,4 +78,4 @@ std::optional<int> RangeWordIndex(TSelectStyle style, bool vertical);
 // Sizes below zero become zero, as controls take them.
 TSelectPanelLayout LayOutSelectPanel(const TSelectPanelMetrics& m);
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

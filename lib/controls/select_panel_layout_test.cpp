@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-void PrintTo(const TRect& r, std::ostream* os) {
+void PrintTo(const vcl::TRect& r, std::ostream* os) {
   *os << "{" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << "}";
 }
 
@@ -34,8 +34,8 @@ TSelectPanelMetrics Panel(TSelectStyle style, bool vertical, bool canOpenWin) {
 struct RangeCase {
   const char* name;
   TSelectPanelMetrics metrics;
-  TRect panels;
-  TRect labelBegin, editBegin, buttonBegin, labelFinal, editFinal, buttonFinal;  // empty: none
+  vcl::TRect panels;
+  vcl::TRect labelBegin, editBegin, buttonBegin, labelFinal, editFinal, buttonFinal;  // empty: none
 };
 
 TEST(SelectPanelLayout, RangeRows) {
@@ -86,10 +86,10 @@ TEST(SelectPanelLayout, RangeRows) {
     ASSERT_TRUE(l.Range);
     EXPECT_EQ(l.Range->LabelBegin, c.labelBegin);
     EXPECT_EQ(l.Range->EditBegin, c.editBegin);
-    EXPECT_EQ(l.Range->ButtonBegin.value_or(TRect{}), c.buttonBegin);
+    EXPECT_EQ(l.Range->ButtonBegin.value_or(vcl::TRect{}), c.buttonBegin);
     EXPECT_EQ(l.Range->LabelFinal, c.labelFinal);
     EXPECT_EQ(l.Range->EditFinal, c.editFinal);
-    EXPECT_EQ(l.Range->ButtonFinal.value_or(TRect{}), c.buttonFinal);
+    EXPECT_EQ(l.Range->ButtonFinal.value_or(vcl::TRect{}), c.buttonFinal);
   }
 }
 
@@ -98,12 +98,12 @@ TEST(SelectPanelLayout, ListModeBoxAndFront) {
   EXPECT_FALSE(list.Range);
   EXPECT_FALSE(list.RangeInFront);
   EXPECT_FALSE(list.ModeBoxShown);
-  EXPECT_EQ(list.ModeBox, (TRect{5, 6, 69, 20}));  // sized to its text where it stands
+  EXPECT_EQ(list.ModeBox, (vcl::TRect{5, 6, 69, 20}));  // sized to its text where it stands
   ASSERT_TRUE(list.List);
-  EXPECT_EQ(list.List->List, (TRect{0, 0, 272, 62}));
-  EXPECT_EQ(list.List->ButtonList, (TRect{274, 0, 294, 20}));
-  EXPECT_EQ(list.List->ButtonDelete, (TRect{274, 20, 294, 38}));
-  EXPECT_EQ(list.List->ButtonClear, (TRect{274, 38, 294, 56}));
+  EXPECT_EQ(list.List->List, (vcl::TRect{0, 0, 272, 62}));
+  EXPECT_EQ(list.List->ButtonList, (vcl::TRect{274, 0, 294, 20}));
+  EXPECT_EQ(list.List->ButtonDelete, (vcl::TRect{274, 20, 294, 38}));
+  EXPECT_EQ(list.List->ButtonClear, (vcl::TRect{274, 38, 294, 56}));
 
   EXPECT_FALSE(LayOutSelectPanel(Panel(sp_Range, false, true)).List);
 
@@ -112,10 +112,10 @@ TEST(SelectPanelLayout, ListModeBoxAndFront) {
     choice.UserChoice = checked;
     const TSelectPanelLayout l = LayOutSelectPanel(choice);
     EXPECT_TRUE(l.ModeBoxShown);
-    EXPECT_EQ(l.ModeBox, (TRect{16, 13, 80, 27}));
+    EXPECT_EQ(l.ModeBox, (vcl::TRect{16, 13, 80, 27}));
     EXPECT_EQ(l.RangeInFront, checked);
     ASSERT_TRUE(l.List);
-    EXPECT_EQ(l.List->List, (TRect{0, 0, 273, 51}));
+    EXPECT_EQ(l.List->List, (vcl::TRect{0, 0, 273, 51}));
   }
 }
 
@@ -125,7 +125,7 @@ TEST(SelectPanelLayout, SmallPanelsGiveNoNegativeSizes) {
       TSelectPanelMetrics m = Panel(style, vertical, true);
       m.Size = {10, 10};
       const TSelectPanelLayout l = LayOutSelectPanel(m);
-      std::vector<TRect> rects = {l.ModeBox, l.Panels};
+      std::vector<vcl::TRect> rects = {l.ModeBox, l.Panels};
       if (l.Range) {
         rects.insert(rects.end(), {l.Range->LabelBegin, l.Range->EditBegin, *l.Range->ButtonBegin,
                                    l.Range->LabelFinal, l.Range->EditFinal, *l.Range->ButtonFinal});
@@ -134,7 +134,7 @@ TEST(SelectPanelLayout, SmallPanelsGiveNoNegativeSizes) {
         rects.insert(rects.end(),
                      {l.List->List, l.List->ButtonList, l.List->ButtonDelete, l.List->ButtonClear});
       }
-      for (const TRect& r : rects) {
+      for (const vcl::TRect& r : rects) {
         EXPECT_GE(r.Width(), 0) << style << vertical;
         EXPECT_GE(r.Height(), 0) << style << vertical;
       }
@@ -150,4 +150,4 @@ TEST(SelectPanelLayout, RangeWordsFollowTheRows) {
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

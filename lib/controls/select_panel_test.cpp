@@ -11,17 +11,17 @@
 #include "platform/vcl/headless_test.h"
 #include "testing/testing.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 using Bounds4 = std::array<int, 4>;
-Bounds4 B(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+Bounds4 B(const vcl::TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
 
 // Rows as texts: caption then sub-items.
 std::vector<std::vector<std::string>> Rows(const TKipListView* list) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < list->Items()->Count(); ++i) {
-    const TListItem* item = list->Items()->Item(i);
+    const vcl::TListItem* item = list->Items()->Item(i);
     std::vector<std::string> row{item->Caption()};
     for (int s = 0; s < item->SubItems()->Count(); ++s) row.push_back(item->SubItems()->Strings(s));
     rows.push_back(row);
@@ -32,10 +32,10 @@ std::vector<std::vector<std::string>> Rows(const TKipListView* list) {
 class SelectPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
-    form = CreateForm<testing::TLookupForm>(nullptr);
+    SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
+    form = vcl::CreateForm<testing::TLookupForm>(nullptr);
     form->SetBounds(0, 0, 600, 400);
-    other = new TEdit(form);
+    other = new vcl::TEdit(form);
     other->SetParent(form);
     panel = new TSelectPanel(form);
     panel->SetParent(form);
@@ -43,7 +43,7 @@ class SelectPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     delete form;
-    controls::SetGlyphFolder({});
+    SetGlyphFolder({});
   }
   // Moves the focus into the panel's begin edit and out again.
   void EnterAndLeave() {
@@ -52,9 +52,9 @@ class SelectPanelTest : public ::testing::Test {
     other->SetFocus();
   }
 
-  testing::HeadlessApp app;
+  vcl::testing::HeadlessApp app;
   testing::TLookupForm* form = nullptr;
-  TEdit* other = nullptr;
+  vcl::TEdit* other = nullptr;
   TSelectPanel* panel = nullptr;
 };
 
@@ -132,7 +132,7 @@ TEST_F(SelectPanelTest, StyleChangesExchangeTheSizeOnlyToAndFromRange) {
 
 TEST_F(SelectPanelTest, ModeBoxSwitchesBetweenRangeAndList) {
   int typeClicks = 0;
-  panel->OnTypeClick = [&](TObject* s) {
+  panel->OnTypeClick = [&](vcl::TObject* s) {
     EXPECT_EQ(s, panel);
     ++typeClicks;
   };
@@ -148,7 +148,7 @@ TEST_F(SelectPanelTest, ModeBoxSwitchesBetweenRangeAndList) {
   EXPECT_FALSE(panel->pnlList->Visible());
   EXPECT_EQ(typeClicks, 1);
 
-  EXPECT_TRUE(SetPropText(panel, "UserChoice", "False"));
+  EXPECT_TRUE(vcl::SetPropText(panel, "UserChoice", "False"));
   EXPECT_FALSE(panel->chkUserChoice->Checked());
   EXPECT_TRUE(panel->pnlList->Visible());
   EXPECT_EQ(typeClicks, 2);
@@ -179,11 +179,11 @@ TEST_F(SelectPanelTest, UseVerticalOnlyInRangeStyle) {
 
 TEST_F(SelectPanelTest, StyleChangingMayRefuseOrRedirect) {
   std::vector<std::pair<TSelectStyle, TSelectStyle>> changes;
-  panel->OnStyleChange = [&](TObject*, TSelectStyle from, TSelectStyle to) {
+  panel->OnStyleChange = [&](vcl::TObject*, TSelectStyle from, TSelectStyle to) {
     EXPECT_EQ(panel->Style(), from);
     changes.emplace_back(from, to);
   };
-  panel->OnStyleChanging = [](TObject*, TSelectStyle, TSelectStyle&, bool& accept) {
+  panel->OnStyleChanging = [](vcl::TObject*, TSelectStyle, TSelectStyle&, bool& accept) {
     accept = false;
   };
   const Bounds4 edBefore = B(panel->edBegin);
@@ -193,11 +193,11 @@ TEST_F(SelectPanelTest, StyleChangingMayRefuseOrRedirect) {
   EXPECT_EQ(B(panel->edBegin), edBefore);
   EXPECT_TRUE(changes.empty());
 
-  panel->OnStyleChanging = [](TObject*, TSelectStyle now, TSelectStyle& next, bool&) {
+  panel->OnStyleChanging = [](vcl::TObject*, TSelectStyle now, TSelectStyle& next, bool&) {
     EXPECT_EQ(now, sp_Range);
     next = sp_UserChoice;
   };
-  EXPECT_TRUE(SetPropText(panel, "Style", "sp_Discrete"));
+  EXPECT_TRUE(vcl::SetPropText(panel, "Style", "sp_Discrete"));
   EXPECT_EQ(panel->Style(), sp_UserChoice);
   EXPECT_EQ(panel->Width(), 200);
   EXPECT_EQ(changes,
@@ -299,7 +299,7 @@ TEST_F(SelectPanelTest, BlankAndDiscardTextsAreNotOrdered) {
 
 TEST_F(SelectPanelTest, FocusLeavingThePanelOrdersThenRaisesOnExit) {
   std::vector<std::string> seen;
-  panel->OnExit = [&](TObject* s) {
+  panel->OnExit = [&](vcl::TObject* s) {
     EXPECT_EQ(s, panel);
     seen.push_back(panel->edBegin->Text());
   };
@@ -311,7 +311,7 @@ TEST_F(SelectPanelTest, FocusLeavingThePanelOrdersThenRaisesOnExit) {
 
 TEST_F(SelectPanelTest, EditMaskKeepsTheBeginTextWithoutChangeEvents) {
   int changes = 0;
-  panel->edBegin->OnChange = [&](TObject*) { ++changes; };
+  panel->edBegin->OnChange = [&](vcl::TObject*) { ++changes; };
   panel->edBegin->SetText("20020101");
   changes = 0;
   panel->SetEditMask("9999/99/99;1; ");
@@ -322,11 +322,11 @@ TEST_F(SelectPanelTest, EditMaskKeepsTheBeginTextWithoutChangeEvents) {
 }
 
 TEST_F(SelectPanelTest, WordListsAndHints) {
-  TStringList one{"From"};
+  vcl::TStringList one{"From"};
   panel->SetBeginWords(&one);
   EXPECT_EQ(panel->BeginWords()->Count(), 1);
   EXPECT_EQ(panel->lblBegin->Caption(), "From");
-  TStringList three{"A", "B", "C"};
+  vcl::TStringList three{"A", "B", "C"};
   panel->SetStyle(sp_UserChoice);
   panel->SetFinalWords(&three);
   EXPECT_EQ(panel->FinalWords()->ToVector(), (std::vector<std::string>{"A", "B"}));
@@ -336,7 +336,7 @@ TEST_F(SelectPanelTest, WordListsAndHints) {
   panel->Arrange();  // a layout with no words shows empty labels
   EXPECT_EQ(panel->lblBegin->Caption(), "");
 
-  TStringList hints{"h0", "h1"};
+  vcl::TStringList hints{"h0", "h1"};
   panel->SetChildHints(&hints);
   EXPECT_EQ(panel->chkUserChoice->Hint(), "h0");
   EXPECT_EQ(panel->edBegin->Hint(), "h1");
@@ -390,7 +390,7 @@ TEST_F(SelectPanelTest, DuplicatesByCaseRule) {
   EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{{"A"}, {"a"}, {"B"}}));
   panel->SetCheckDuplicate(cd_CaseInsensitive);
   EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{{"A"}, {"B"}}));
-  EXPECT_EQ(GetPropText(panel, "CheckDuplicate"), "cd_CaseInsensitive");
+  EXPECT_EQ(vcl::GetPropText(panel, "CheckDuplicate"), "cd_CaseInsensitive");
 }
 
 TEST_F(SelectPanelTest, CaseRuleLeavesDoubleByteCharactersAlone) {
@@ -447,7 +447,7 @@ TEST_F(SelectPanelTest, DeleteAndClearButtons) {
   for (const char* c : {"A", "B", "C"}) list->AddRow({c});
   list->Items()->Item(0)->SetSelected(true);
   list->Items()->Item(2)->SetSelected(true);
-  panel->OnDeleteClick = [&](TObject* s, bool& accept) {
+  panel->OnDeleteClick = [&](vcl::TObject* s, bool& accept) {
     EXPECT_EQ(s, panel);
     accept = false;
   };
@@ -458,7 +458,7 @@ TEST_F(SelectPanelTest, DeleteAndClearButtons) {
   EXPECT_EQ(Rows(list), (std::vector<std::vector<std::string>>{{"B"}}));
 
   int clears = 0;
-  panel->OnClearClick = [&](TObject*) { ++clears; };
+  panel->OnClearClick = [&](vcl::TObject*) { ++clears; };
   form->Show();
   panel->btnClear->Click();
   EXPECT_EQ(list->Items()->Count(), 0);
@@ -467,8 +467,8 @@ TEST_F(SelectPanelTest, DeleteAndClearButtons) {
 }
 
 TEST_F(SelectPanelTest, LookupButtonsAskTheOwningForm) {
-  std::vector<TObject*> opened;
-  panel->OnOpenWinClick = [&](TObject* parent, TObject* target) {
+  std::vector<vcl::TObject*> opened;
+  panel->OnOpenWinClick = [&](vcl::TObject* parent, vcl::TObject* target) {
     EXPECT_EQ(parent, panel);
     opened.push_back(target);
   };
@@ -477,18 +477,18 @@ TEST_F(SelectPanelTest, LookupButtonsAskTheOwningForm) {
   EXPECT_TRUE(panel->edFinal->Focused());
   panel->SetStyle(sp_Discrete);
   panel->btnList->Click();
-  EXPECT_EQ(form->Lookups, (std::vector<TControl*>{panel->edFinal, panel->ListBox}));
-  EXPECT_EQ(opened, (std::vector<TObject*>{panel->edFinal, panel->ListBox}));
+  EXPECT_EQ(form->Lookups, (std::vector<vcl::TControl*>{panel->edFinal, panel->ListBox}));
+  EXPECT_EQ(opened, (std::vector<vcl::TObject*>{panel->edFinal, panel->ListBox}));
 }
 
 TEST_F(SelectPanelTest, EnabledReachesEveryPart) {
   panel->SetEnabled(false);
-  for (TControl* c :
-       {static_cast<TControl*>(panel->edBegin), static_cast<TControl*>(panel->btnClear),
-        static_cast<TControl*>(panel->pnlList), static_cast<TControl*>(panel->ListBox)}) {
+  for (vcl::TControl* c :
+       {static_cast<vcl::TControl*>(panel->edBegin), static_cast<vcl::TControl*>(panel->btnClear),
+        static_cast<vcl::TControl*>(panel->pnlList), static_cast<vcl::TControl*>(panel->ListBox)}) {
     EXPECT_FALSE(c->Enabled()) << c->Name();
   }
-  EXPECT_TRUE(SetPropText(panel, "Enabled", "True"));
+  EXPECT_TRUE(vcl::SetPropText(panel, "Enabled", "True"));
   EXPECT_TRUE(panel->ListBox->Enabled());
 }
 
@@ -500,37 +500,38 @@ TEST_F(SelectPanelTest, FocusGoesToTheListInListMode) {
 }
 
 TEST_F(SelectPanelTest, EventsOfThePartsArriveAsThePanels) {
-  std::vector<std::pair<TObject*, TPoint>> downs;
-  panel->OnMouseDown = [&](TObject* s, TMouseButton, TShiftState, int x, int y) {
+  std::vector<std::pair<vcl::TObject*, vcl::TPoint>> downs;
+  panel->OnMouseDown = [&](vcl::TObject* s, vcl::TMouseButton, vcl::TShiftState, int x, int y) {
     downs.push_back({s, {x, y}});
   };
-  std::vector<Word> keys;
-  panel->OnKeyDown = [&](TObject*, Word& key, TShiftState) { keys.push_back(key); };
+  std::vector<vcl::Word> keys;
+  panel->OnKeyDown = [&](vcl::TObject*, vcl::Word& key, vcl::TShiftState) { keys.push_back(key); };
   form->Show();
-  panel->edBegin->OnMouseDown(panel->edBegin, mbLeft, {}, 3, 4);
-  panel->lblBegin->OnMouseDown(panel->lblBegin, mbLeft, {}, 1, 1);
+  panel->edBegin->OnMouseDown(panel->edBegin, vcl::mbLeft, {}, 3, 4);
+  panel->lblBegin->OnMouseDown(panel->lblBegin, vcl::mbLeft, {}, 1, 1);
   ASSERT_EQ(downs.size(), 2u);
   EXPECT_EQ(downs[0].first, panel->edBegin);
-  EXPECT_EQ(downs[0].second, (TPoint{3, 4}));
+  EXPECT_EQ(downs[0].second, (vcl::TPoint{3, 4}));
   EXPECT_EQ(downs[1].first, panel);
-  EXPECT_EQ(downs[1].second, (TPoint{2 + 2 + 1, 14 + 2 + 1}));
+  EXPECT_EQ(downs[1].second, (vcl::TPoint{2 + 2 + 1, 14 + 2 + 1}));
   panel->edBegin->SetFocus();
-  panel->edBegin->Perform(WM_KEYDOWN, VK_F2);
-  EXPECT_EQ(keys, std::vector<Word>{VK_F2});
+  panel->edBegin->Perform(vcl::WM_KEYDOWN, vcl::VK_F2);
+  EXPECT_EQ(keys, std::vector<vcl::Word>{vcl::VK_F2});
 }
 
 TEST_F(SelectPanelTest, ItemChangingVetoKeepsTheRow) {
   panel->ListBox->AddRow({"A1", "one"});
-  std::vector<TItemChange> asked;
-  panel->OnItemChanging = [&](TObject* sender, TListItem*, TItemChange change, bool& allow) {
+  std::vector<vcl::TItemChange> asked;
+  panel->OnItemChanging = [&](vcl::TObject* sender, vcl::TListItem*, vcl::TItemChange change,
+                              bool& allow) {
     EXPECT_EQ(sender, panel->ListBox);
     asked.push_back(change);
     allow = false;
   };
-  TListItem* row = panel->ListBox->Items()->Item(0);
+  vcl::TListItem* row = panel->ListBox->Items()->Item(0);
   row->SetCaption("B2");
   row->SetSelected(true);
-  EXPECT_EQ(asked, (std::vector<TItemChange>{ctText, ctState}));
+  EXPECT_EQ(asked, (std::vector<vcl::TItemChange>{vcl::ctText, vcl::ctState}));
   EXPECT_EQ(row->Caption(), "A1");
   EXPECT_FALSE(row->Selected());
 }
@@ -552,18 +553,18 @@ TEST_F(SelectPanelTest, ConditionValueInBothModes) {
 }
 
 TEST_F(SelectPanelTest, PropertiesByName) {
-  EXPECT_EQ(GetPropText(panel, "Style"), "sp_Range");
-  EXPECT_TRUE(SetPropText(panel, "ValueType", "vt_Date"));
+  EXPECT_EQ(vcl::GetPropText(panel, "Style"), "sp_Range");
+  EXPECT_TRUE(vcl::SetPropText(panel, "ValueType", "vt_Date"));
   EXPECT_EQ(panel->ValueType(), vt_Date);
-  EXPECT_TRUE(SetPropText(panel, "DateType", "dt_YYMMDD"));
-  EXPECT_EQ(GetStrPropByName(panel, "DateSign"), "/");
-  EXPECT_FALSE(SetPropText(panel, "Style", "sp_Nothing"));
-  SetStrPropByName(panel, "ColumnCaptions", "One\r\nTwo\r\n");
+  EXPECT_TRUE(vcl::SetPropText(panel, "DateType", "dt_YYMMDD"));
+  EXPECT_EQ(vcl::GetStrPropByName(panel, "DateSign"), "/");
+  EXPECT_FALSE(vcl::SetPropText(panel, "Style", "sp_Nothing"));
+  vcl::SetStrPropByName(panel, "ColumnCaptions", "One\r\nTwo\r\n");
   EXPECT_EQ(panel->ColumnCaptions(), (std::vector<std::string>{"One", "Two"}));
-  EXPECT_EQ(GetStrPropByName(panel, "ColumnCaptions"), "One\r\nTwo\r\n");
-  SetStrPropByName(panel, "BeginWords", "X\r\nY\r\nZ\r\n");
+  EXPECT_EQ(vcl::GetStrPropByName(panel, "ColumnCaptions"), "One\r\nTwo\r\n");
+  vcl::SetStrPropByName(panel, "BeginWords", "X\r\nY\r\nZ\r\n");
   EXPECT_GE(panel->BeginWords()->Count(), 2);
-  EXPECT_TRUE(SetPropText(panel, "OtherWidth", "-5"));
+  EXPECT_TRUE(vcl::SetPropText(panel, "OtherWidth", "-5"));
   EXPECT_EQ(panel->OtherWidth(), -5);
   panel->SetStyle(sp_Discrete);
   EXPECT_EQ(panel->Width(), 0) << "a negative alternate size becomes an empty panel";
@@ -572,11 +573,11 @@ TEST_F(SelectPanelTest, PropertiesByName) {
 
 TEST_F(SelectPanelTest, CreatedByNameFromADescription) {
   RegisterControlClasses();
-  const TMetaClass* cls = FindClass("TSelectPanel");
+  const vcl::TMetaClass* cls = vcl::FindClass("TSelectPanel");
   ASSERT_NE(cls, nullptr);
-  std::unique_ptr<TComponent> made(cls->Create(nullptr));
+  std::unique_ptr<vcl::TComponent> made(cls->Create(nullptr));
   EXPECT_NE(dynamic_cast<TSelectPanel*>(made.get()), nullptr);
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

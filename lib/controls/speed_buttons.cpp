@@ -10,54 +10,55 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/form.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-PXQ_REGISTER_CLASS(TGSpeedButton, TSpeedButton)
-void TGSpeedButton::DefineClass(TClassBuilder<TGSpeedButton>& c) {
+PXQ_REGISTER_CLASS(TGSpeedButton, vcl::TSpeedButton)
+void TGSpeedButton::DefineClass(vcl::TClassBuilder<TGSpeedButton>& c) {
   c.Int("GlyphIndex", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex);
   c.Int("HintIndex", &TGSpeedButton::HintIndex, &TGSpeedButton::SetHintIndex);
 }
 
-TGSpeedButton::TGSpeedButton(TComponent* owner) : TSpeedButton(owner) { SetFlat(true); }
+TGSpeedButton::TGSpeedButton(vcl::TComponent* owner) : vcl::TSpeedButton(owner) { SetFlat(true); }
 
 void TGSpeedButton::SetGlyphIndex(int n) {
   if (n == glyphIndex_) return;
   glyphIndex_ = n;
   SetCaption(std::to_string(n));
   try {
-    if (n == 0 || n > controls::GetMaxBmpID()) {
-      SetGlyph(TBitmap());
+    if (n == 0 || n > GetMaxBmpID()) {
+      SetGlyph(vcl::TBitmap());
       return;
     }
-    TBitmap glyph;
-    if (controls::LoadBmp(glyph, n)) {
+    vcl::TBitmap glyph;
+    if (LoadBmp(glyph, n)) {
       SetGlyph(glyph);
       SetCaption(std::string());
       if (glyph.Height() > 0) SetNumGlyphs(glyph.Width() / glyph.Height());
     } else {
-      SetGlyph(TBitmap());  // a number without a picture shows the number alone
+      SetGlyph(vcl::TBitmap());  // a number without a picture shows the number alone
     }
   } catch (const std::exception&) {
-    SetGlyph(TBitmap());
-    MessageDlg(os::SystemText("读取 BMP 发生错误"), mtError, {mbOK});
+    SetGlyph(vcl::TBitmap());
+    vcl::MessageDlg(os::SystemText("读取 BMP 发生错误"), vcl::mtError, {vcl::mbOK});
   }
 }
 
 PXQ_REGISTER_CLASS(TF2Button, TGSpeedButton)
-void TF2Button::DefineClass(TClassBuilder<TF2Button>& c) {
-  c.Reference<TWinControl>("F2Control", &TF2Button::F2Control, &TF2Button::SetF2Control);
+void TF2Button::DefineClass(vcl::TClassBuilder<TF2Button>& c) {
+  c.Reference<vcl::TWinControl>("F2Control", &TF2Button::F2Control, &TF2Button::SetF2Control);
   c.Bool("AutoAlign", &TF2Button::AutoAlign, &TF2Button::SetAutoAlign);
   c.Int("Gap", &TF2Button::Gap, &TF2Button::SetGap);
 }
 
-TF2Button::TF2Button(TComponent* owner) : TGSpeedButton(owner) { SetGlyphIndex(8); }
+TF2Button::TF2Button(vcl::TComponent* owner) : TGSpeedButton(owner) { SetGlyphIndex(8); }
 
-void TF2Button::SetF2Control(TWinControl* c) {
+void TF2Button::SetF2Control(vcl::TWinControl* c) {
   if (c) {
     for (TF2Button* b : Neighbours<TF2Button>(this)) {
       if (b->f2Control_ != c) continue;
       if (b != this) {
-        MessageDlg(os::SystemText("不能同时有两个 F2Button 指到同一个 Edit."), mtError, {mbOK});
+        vcl::MessageDlg(os::SystemText("不能同时有两个 F2Button 指到同一个 Edit."), vcl::mtError,
+                        {vcl::mbOK});
       }
       return;
     }
@@ -79,16 +80,16 @@ void TF2Button::SetGap(uint8_t gap) {
 
 void TF2Button::Realign() {
   if (!autoAlign_ || !f2Control_) return;
-  const TWinControl* c = f2Control_;
+  const vcl::TWinControl* c = f2Control_;
   SetBounds(c->Left() + c->Width() + gap_, c->Top(), c->Height(), c->Height());
 }
 
 void TF2Button::Click() {
   TGSpeedButton::Click();
-  TWinControl* c = f2Control_;
+  vcl::TWinControl* c = f2Control_;
   if (!c || !c->Enabled()) return;
   if (c->CanFocus()) c->SetFocus();
   if (c->Focused()) SendOpenLookup(c);
 }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

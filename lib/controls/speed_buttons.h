@@ -7,12 +7,12 @@
 
 #include "platform/vcl/buttons.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-class TGSpeedButton : public TSpeedButton {
+class TGSpeedButton : public vcl::TSpeedButton {
   PXQ_CLASS(TGSpeedButton)
  public:
-  explicit TGSpeedButton(TComponent* owner);
+  explicit TGSpeedButton(vcl::TComponent* owner);
 
   int GlyphIndex() const { return glyphIndex_; }
   // Loads glyph n (0 or a number the library lacks: no picture, the caption shows n). A glyph
@@ -29,12 +29,12 @@ class TGSpeedButton : public TSpeedButton {
 class TF2Button : public TGSpeedButton {
   PXQ_CLASS(TF2Button)
  public:
-  explicit TF2Button(TComponent* owner);
+  explicit TF2Button(vcl::TComponent* owner);
 
-  TWinControl* F2Control() const { return f2Control_; }
+  vcl::TWinControl* F2Control() const { return f2Control_; }
   // Binds the button to `c`; refused (with a message when another button holds it) when a
   // lookup button beside it is already bound to `c`.
-  void SetF2Control(TWinControl* c);
+  void SetF2Control(vcl::TWinControl* c);
   bool AutoAlign() const { return autoAlign_; }
   void SetAutoAlign(bool v);
   uint8_t Gap() const { return gap_; }
@@ -45,9 +45,9 @@ class TF2Button : public TGSpeedButton {
   void Click() override;
 
  private:
-  TComponentRef<TWinControl> f2Control_;
+  vcl::TComponentRef<vcl::TWinControl> f2Control_;
   bool autoAlign_ = true;
   uint8_t gap_ = 2;
 };
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

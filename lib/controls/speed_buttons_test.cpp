@@ -8,25 +8,25 @@
 #include "platform/vcl/headless_test.h"
 #include "testing/testing.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 namespace {
 
 class SpeedButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    controls::SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
-    form = CreateForm<testing::TLookupForm>(nullptr);
-    edit = new TEdit(form);
+    SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
+    form = vcl::CreateForm<testing::TLookupForm>(nullptr);
+    edit = new vcl::TEdit(form);
     edit->SetParent(form);
     edit->SetBounds(10, 20, 100, 21);
   }
   void TearDown() override {
     delete form;
-    controls::SetGlyphFolder({});
+    SetGlyphFolder({});
   }
-  testing::HeadlessApp app;
+  vcl::testing::HeadlessApp app;
   testing::TLookupForm* form = nullptr;
-  TEdit* edit = nullptr;
+  vcl::TEdit* edit = nullptr;
 };
 
 TEST_F(SpeedButtonTest, GlyphNumbersPicturesAndCaptions) {
@@ -58,7 +58,7 @@ TEST_F(SpeedButtonTest, UnreadableGlyphShowsTheMessage) {
   pxq::testing::WriteFile(
       dir / "2.bmp",
       pxq::testing::ReadFile(std::filesystem::path(PXQ_DATA_DIR) / "glyphs" / "8.bmp"));
-  controls::SetGlyphFolder(dir.path());
+  SetGlyphFolder(dir.path());
   auto* b = new TGSpeedButton(form);
   b->SetGlyphIndex(2);
   ASSERT_FALSE(b->Glyph().Empty());
@@ -76,15 +76,15 @@ TEST_F(SpeedButtonTest, F2ButtonAlignsBesideItsControl) {
   EXPECT_EQ(b->GlyphIndex(), 8);
   EXPECT_EQ(b->Gap(), 2);
   b->SetF2Control(edit);
-  EXPECT_EQ(b->BoundsRect(), Bounds(112, 20, 21, 21));
+  EXPECT_EQ(b->BoundsRect(), vcl::Bounds(112, 20, 21, 21));
   edit->SetLeft(0);
   b->SetGap(2);
   EXPECT_EQ(b->Left(), 112) << "an unchanged gap does not re-align";
   b->SetAutoAlign(true);
   EXPECT_EQ(b->Left(), 102) << "AutoAlign always re-aligns";
-  EXPECT_TRUE(SetPropText(b, "Gap", "5"));
+  EXPECT_TRUE(vcl::SetPropText(b, "Gap", "5"));
   EXPECT_EQ(b->Left(), 105);
-  EXPECT_FALSE(SetPropText(b, "Gap", "300"));
+  EXPECT_FALSE(vcl::SetPropText(b, "Gap", "300"));
   b->SetAutoAlign(false);
   b->SetGap(9);
   EXPECT_EQ(b->Left(), 105);
@@ -95,7 +95,7 @@ TEST_F(SpeedButtonTest, SecondButtonForTheSameControlIsRefused) {
   first->SetParent(form);
   auto* second = new TF2Button(form);
   second->SetParent(form);
-  auto* edit2 = new TEdit(form);
+  auto* edit2 = new vcl::TEdit(form);
   edit2->SetParent(form);
   first->SetF2Control(edit);
   second->SetF2Control(edit2);
@@ -105,7 +105,7 @@ TEST_F(SpeedButtonTest, SecondButtonForTheSameControlIsRefused) {
   EXPECT_EQ(app->Boxes()[0].Request.Text, os::Ansi("不能同时有两个 F2Button 指到同一个 Edit."));
   first->SetF2Control(edit);
   EXPECT_EQ(app->Boxes().size(), 1u) << "rebinding the same control is silent";
-  EXPECT_TRUE(TrySetObjectProp(second, "F2Control", nullptr));
+  EXPECT_TRUE(vcl::TrySetObjectProp(second, "F2Control", nullptr));
   EXPECT_EQ(second->F2Control(), nullptr);
   delete edit;
   edit = nullptr;
@@ -117,11 +117,11 @@ TEST_F(SpeedButtonTest, ClickAsksForTheLookupOfAFocusableControl) {
   b->SetParent(form);
   b->SetF2Control(edit);
   int clicks = 0;
-  b->OnClick = [&](TObject*) { ++clicks; };
+  b->OnClick = [&](vcl::TObject*) { ++clicks; };
   form->Show();
   b->Click();
   EXPECT_TRUE(edit->Focused());
-  EXPECT_EQ(form->Lookups, std::vector<TControl*>{edit});
+  EXPECT_EQ(form->Lookups, std::vector<vcl::TControl*>{edit});
   edit->SetEnabled(false);
   b->Click();
   EXPECT_EQ(form->Lookups.size(), 1u);
@@ -133,4 +133,4 @@ TEST_F(SpeedButtonTest, ClickAsksForTheLookupOfAFocusableControl) {
 }
 
 }  // namespace
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

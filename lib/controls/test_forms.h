@@ -6,20 +6,20 @@
 #include "lib/controls/lookup.h"
 #include "platform/vcl/form.h"
 
-namespace pxq::vcl::testing {
+namespace pxq::controls::testing {
 
-class TLookupForm : public TForm {
+class TLookupForm : public vcl::TForm {
  public:
-  using TForm::TForm;
-  std::vector<TControl*> Lookups;  // lParam of every WM_OPENLOOKUP, in order
+  using vcl::TForm::TForm;
+  std::vector<vcl::TControl*> Lookups;  // lParam of every WM_OPENLOOKUP, in order
 
-  void WndProc(TMessage& msg) override {
+  void WndProc(vcl::TMessage& msg) override {
     if (msg.Msg == WM_OPENLOOKUP) {
-      Lookups.push_back(reinterpret_cast<TControl*>(msg.LParam));
+      Lookups.push_back(reinterpret_cast<vcl::TControl*>(msg.LParam));
       return;
     }
-    TForm::WndProc(msg);
+    vcl::TForm::WndProc(msg);
   }
 };
 
-}  // namespace pxq::vcl::testing
+}  // namespace pxq::controls::testing

@@ -7,15 +7,15 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/font.h"
 
-namespace pxq::vcl {
+namespace pxq::controls {
 
-inline TSize TextExtentOf(const TFont& font, std::string_view text) {
-  return Application().Backend().TextExtent(font, text);
+inline vcl::TSize TextExtentOf(const vcl::TFont& font, std::string_view text) {
+  return vcl::Application().Backend().TextExtent(font, text);
 }
-inline int TextWidthOf(const TFont& font, std::string_view text) {
+inline int TextWidthOf(const vcl::TFont& font, std::string_view text) {
   return TextExtentOf(font, text).cx;
 }
 // Height of a line of text in the font.
-inline int TextHeightOf(const TFont& font) { return TextExtentOf(font, "Wg").cy; }
+inline int TextHeightOf(const vcl::TFont& font) { return TextExtentOf(font, "Wg").cy; }
 
-}  // namespace pxq::vcl
+}  // namespace pxq::controls

@@ -327,7 +327,7 @@ void FitSchemeColumns(TListView& list) {
 
 // The classes the description names, registered before any dialog reads it.
 bool RegisterDescriptionClasses() {
-  RegisterControlClasses();
+  controls::RegisterControlClasses();
   RegisterClasses({&TSocketConnection::StaticClass()});
   return true;
 }

@@ -85,7 +85,7 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   vcl::TTabSheet* tsOption2 = nullptr;
   vcl::TLabel* lblToday = nullptr;
   vcl::TMaskEdit* edPrintDate = nullptr;
-  vcl::TF2Button* btnPrintDate = nullptr;
+  controls::TF2Button* btnPrintDate = nullptr;
   vcl::TPanel* Panel1 = nullptr;
   vcl::TButton* btnOk = nullptr;
   vcl::TButton* btnCancel = nullptr;
@@ -214,7 +214,7 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   // [code 4 text, begin, final] in stored form, swapped when begin is later.
   Variant DateRangeValue(vcl::TCustomEdit* beginEdit, vcl::TCustomEdit* finalEdit) const;
   // The condition value of a selection panel: range [4, begin, final] or list [5, rows ...].
-  Variant PanelValue(vcl::TSelectPanel* panel) const;
+  Variant PanelValue(controls::TSelectPanel* panel) const;
   // The part that does all of the above.
   TControlState& State() { return *state_; }
   // The date-field enter and exit checks and the required-field check, for derived dialogs to

@@ -100,7 +100,7 @@ std::vector<std::string> Names(std::string_view list) {
   return names;
 }
 
-std::string Rows(const TSelectPanel& panel) {
+std::string Rows(const controls::TSelectPanel& panel) {
   std::string rows;
   for (int i = 0; i < panel.Items()->Count(); ++i) {
     const TListItem* item = panel.Items()->Item(i);
@@ -112,8 +112,8 @@ std::string Rows(const TSelectPanel& panel) {
   return rows;
 }
 
-void SetRows(TSelectPanel& panel, std::string_view rows) {
-  TKipListView& list = *panel.ListBox;
+void SetRows(controls::TSelectPanel& panel, std::string_view rows) {
+  controls::TKipListView& list = *panel.ListBox;
   list.ClearRows();
   std::vector<std::string> pieces = Split(rows, kRowEnd);
   if (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
@@ -335,9 +335,9 @@ std::string TControlState::CaptureEntry(std::string_view entry) {
   TComponent* c = owner_.FindStateComponent(name);
   if (!c) return {};
   const TDateFormat format = Format();
-  if (auto* panel = dynamic_cast<TSelectPanel*>(c); panel && Upper(prop) == "STYLE") {
+  if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c); panel && Upper(prop) == "STYLE") {
     switch (panel->Style()) {
-      case sp_Range: {
+      case controls::sp_Range: {
         std::string b = panel->edBegin->Text(), f = panel->edFinal->Text();
         if (IsDateField(name)) {
           b = format.DisplayToStoredDate(b);
@@ -350,9 +350,9 @@ std::string TControlState::CaptureEntry(std::string_view entry) {
         }
         return std::string("sp_Range") + kField + b + kField + f;
       }
-      case sp_Discrete:
+      case controls::sp_Discrete:
         return std::string("sp_Discrete") + kField + Rows(*panel);
-      case sp_UserChoice:
+      case controls::sp_UserChoice:
         if (panel->UserChoice())
           return std::string("sp_UserChoice") + kField + "True" + kField + panel->edBegin->Text() +
                  kField + panel->edFinal->Text();
@@ -411,7 +411,7 @@ void TControlState::RestoreEntry(std::string_view entry, const std::string& line
   if (!c) return;
   owner_.BeforeRestore(c, line);
   const TDateFormat format = Format();
-  if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+  if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
     const std::vector<std::string> fields = Split(line, kField);
     auto field = [&](size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
     const std::string style = field(1);
@@ -536,11 +536,12 @@ void TControlState::WireFields(const std::string& list, bool) {
     if (!c || !HasProperty(c, "OnEnter")) continue;
     ReplaceHandler(c, "OnEnter", OnDateFieldEnter.Method());
     ReplaceHandler(c, "OnExit", OnDateFieldExit.Method());
-    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
-      panel->SetValueType(vt_Date);
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
+      panel->SetValueType(controls::vt_Date);
       panel->SetDateSign(format.separator);
-      panel->SetDateType(format.type >= 1 && format.type <= 5 ? static_cast<TDateType>(format.type)
-                                                              : dt_NoneCare);
+      panel->SetDateType(format.type >= 1 && format.type <= 5
+                             ? static_cast<controls::TDateType>(format.type)
+                             : controls::dt_NoneCare);
     }
   }
 }
@@ -572,7 +573,7 @@ void TControlState::FieldEnter(TObject* sender) {
   const bool month = !IsDateField(c->Name()) && IsMonthField(c->Name());
   const TDateFormat format = Format();
   const std::string mask = month ? format.MonthMask() : format.DateMask();
-  if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+  if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
     if (panel->EditMask() != mask) panel->SetEditMask(mask);
   } else if (auto* masked = dynamic_cast<TMaskEdit*>(c)) {
     if (masked->EditMask() != mask) masked->SetEditMask(mask);
@@ -598,7 +599,7 @@ void TControlState::FieldExit(TObject* sender) {
   if (!owner_.CancelIsActive()) {
     const bool month = !IsDateField(c->Name()) && IsMonthField(c->Name());
     std::vector<TCustomEdit*> edits;
-    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
       edits = {panel->edBegin, panel->edFinal};
     } else if (auto* edit = dynamic_cast<TCustomEdit*>(c)) {
       edits = {edit};
@@ -629,7 +630,7 @@ void TControlState::RecordColours(TWinControl* root) {
     TControl* control = root->Controls(i);
     auto* w = dynamic_cast<TWinControl*>(control);
     if (!w) continue;
-    if (auto* panel = dynamic_cast<TSelectPanel*>(w)) {
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(w)) {
       colours_.Add(panel->Name() + ".edBegin=" + std::to_string(ColourOf(panel->edBegin)));
       colours_.Add(panel->Name() + ".edFinal=" + std::to_string(ColourOf(panel->edFinal)));
       colours_.Add(panel->Name() + ".ListBox=" + std::to_string(ColourOf(panel->ListBox)));
@@ -654,7 +655,7 @@ void TControlState::RestoreColours() {
     }
     TComponent* c = owner_.FindStateComponent(name);
     if (!c || !colour) continue;
-    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
       TControl* target = part == "edBegin"   ? static_cast<TControl*>(panel->edBegin)
                          : part == "edFinal" ? static_cast<TControl*>(panel->edFinal)
                                              : static_cast<TControl*>(panel->ListBox);
@@ -674,7 +675,7 @@ void TControlState::SetRequiredFields(std::string_view list) {
     const std::vector<std::string> parts = Split(entry, ';');
     TComponent* c = owner_.FindStateComponent(Trim(parts[0]));
     if (!c) continue;
-    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
       const auto part = parts.size() > 2 ? ParseInt(parts[2]) : std::nullopt;
       const long long p = part && *part >= 0 && *part <= 3 ? *part : 0;
       if (p == 0 || p == 1) SetColour(panel->edBegin, kRequiredColor);
@@ -698,7 +699,7 @@ TControl* TControlState::FirstEmptyRequired() {
     }
     TComponent* c = owner_.FindStateComponent(Trim(parts[0]));
     if (!c) continue;
-    if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+    if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
       const bool empty = panel->InRangeMode()
                              ? EditEmpty(*panel->edBegin) && EditEmpty(*panel->edFinal)
                              : panel->Items()->Count() == 0;
@@ -734,7 +735,7 @@ bool TControlState::RequiredClick(TObject* button) {
           sheet->PageControl()->SetActivePage(sheet);
       }
       TWinControl* target = dynamic_cast<TWinControl*>(empty);
-      if (auto* panel = dynamic_cast<TSelectPanel*>(empty))
+      if (auto* panel = dynamic_cast<controls::TSelectPanel*>(empty))
         target = panel->InRangeMode() ? static_cast<TWinControl*>(panel->edBegin)
                                       : static_cast<TWinControl*>(panel->ListBox);
       if (target && empty->Enabled() && target->CanFocus()) target->SetFocus();
@@ -788,7 +789,7 @@ bool TControlState::CheckHostValues(const Variant& values) {
   for (const auto& [entry, component] : names) {
     if (!ok) break;
     TComponent* c = owner_.FindStateComponent(Trim(component));
-    ok = c && (dynamic_cast<TSelectPanel*>(c) || dynamic_cast<TComboBox*>(c) ||
+    ok = c && (dynamic_cast<controls::TSelectPanel*>(c) || dynamic_cast<TComboBox*>(c) ||
                HasProperty(c, "ItemIndex") || HasProperty(c, "Checked") || HasProperty(c, "Text") ||
                HasProperty(c, "Lines"));
   }
@@ -822,7 +823,7 @@ Variant TControlState::DateRangeValue(TCustomEdit* beginEdit, TCustomEdit* final
   return Variant(VarArray::Of({Variant(std::string(1, '\x04')), Variant(b), Variant(f)}));
 }
 
-Variant TControlState::PanelValue(TSelectPanel* panel) const {
+Variant TControlState::PanelValue(controls::TSelectPanel* panel) const {
   return panel ? panel->ConditionValue() : Variant();
 }
 

@@ -135,7 +135,7 @@ class TControlState {
 
   // --- Condition values
   Variant DateRangeValue(vcl::TCustomEdit* beginEdit, vcl::TCustomEdit* finalEdit) const;
-  Variant PanelValue(vcl::TSelectPanel* panel) const;
+  Variant PanelValue(controls::TSelectPanel* panel) const;
 
   // The handler previously installed on `component`'s event ("OnEnter", "OnExit", "OnClick").
   vcl::TMethod PreviousHandler(std::string_view component, std::string_view event) const;

@@ -27,13 +27,13 @@ struct StateTest : ::testing::Test {
     return dynamic_cast<T*>(form->FindComponent(name));
   }
   void Fill(TfrmStates& f) {
-    auto* sp01 = dynamic_cast<TSelectPanel*>(f.FindComponent("sp01"));
+    auto* sp01 = dynamic_cast<controls::TSelectPanel*>(f.FindComponent("sp01"));
     sp01->ListBox->AddRow({"A", "x", "y"});
     sp01->Items()->Add()->SetCaption("B");  // a row without sub-items
-    auto* sp02 = dynamic_cast<TSelectPanel*>(f.FindComponent("sp02"));
+    auto* sp02 = dynamic_cast<controls::TSelectPanel*>(f.FindComponent("sp02"));
     sp02->edBegin->SetText("2024/03/15");
     sp02->edFinal->SetText("2024/04/30");
-    auto* sp03 = dynamic_cast<TSelectPanel*>(f.FindComponent("sp03"));
+    auto* sp03 = dynamic_cast<controls::TSelectPanel*>(f.FindComponent("sp03"));
     sp03->SetUserChoice(true);
     sp03->edBegin->SetText("1001");
     sp03->edFinal->SetText("2000");
@@ -97,7 +97,7 @@ TEST_F(StateTest, EveryKindOfControlRoundTrips) {
   other->State.SetMonthFields("ed09");
   ASSERT_TRUE(other->State.RestoreScheme(kControls, values));
   EXPECT_EQ(other->State.CaptureValues(kControls), values);
-  auto* sp02 = dynamic_cast<TSelectPanel*>(other->FindComponent("sp02"));
+  auto* sp02 = dynamic_cast<controls::TSelectPanel*>(other->FindComponent("sp02"));
   EXPECT_EQ(sp02->edBegin->Text(), "2024/03/15");
   EXPECT_EQ(dynamic_cast<TMaskEdit*>(other->FindComponent("ed04"))->EditMask(), "9999/99/99;1; ");
   // Selection panels get no call after their value.
@@ -170,11 +170,11 @@ TEST_F(StateTest, RequiredFieldsAreMarkedReversiblyAndCheckedBeforeOk) {
   form->State.RecordColours(form.get());
   const TColor plain = C<TEdit>("ed05")->Color();
   form->State.SetRequiredFields("sp02;;1,ed05,sp01;N");
-  auto* sp02 = C<TSelectPanel>("sp02");
+  auto* sp02 = C<controls::TSelectPanel>("sp02");
   EXPECT_EQ(sp02->edBegin->Color(), kRequiredColor);
   EXPECT_NE(sp02->edFinal->Color(), kRequiredColor);
   EXPECT_EQ(C<TEdit>("ed05")->Color(), kRequiredColor);
-  EXPECT_EQ(C<TSelectPanel>("sp01")->ListBox->Color(), kRequiredColor);
+  EXPECT_EQ(C<controls::TSelectPanel>("sp01")->ListBox->Color(), kRequiredColor);
 
   form->Show();
   form->SetActiveControl(C<TEdit>("ed09"));
@@ -212,7 +212,7 @@ TEST_F(StateTest, DateFieldsAreCheckedOnExitExceptForCancel) {
   // Declaring other fields puts the field's own handler back and keeps it declared.
   form->State.SetDateFields("sp02");
   EXPECT_EQ(form->State.DateFields(), "sp02,ed04");
-  EXPECT_EQ(C<TSelectPanel>("sp02")->ValueType(), vt_Date);
+  EXPECT_EQ(C<controls::TSelectPanel>("sp02")->ValueType(), controls::vt_Date);
 }
 
 TEST_F(StateTest, HostValuesOfTheWrongShapeAreRefused) {

@@ -70,10 +70,10 @@ TEST(DialogWindow, TheSaveSchemeDialogInEachLanguage) {
     env.installation.WriteLanguageFile(l.code, "TfrmGeneCondition", text.str());
     qt::QtView view;
     auto owner = testing::NewDialog(env.host);
-    auto* panel = new vcl::TSelectPanel(owner.get());
+    auto* panel = new controls::TSelectPanel(owner.get());
     panel->SetName("sp06");
     panel->SetParent(owner->tsOption1);
-    panel->SetStyle(vcl::sp_Range);
+    panel->SetStyle(controls::sp_Range);
     panel->SetCaption(owner->NtConverter->ConvertForDisplay(Variant(os::Ansi(l.panel))).ToAnsi());
     owner->SetDateFields("sp06");
     owner->SetCaption("PXQR07");

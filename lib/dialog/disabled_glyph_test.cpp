@@ -81,11 +81,11 @@ TEST(DisabledImage, ButtonsWithOneImageGetTheDisabledOneBesideIt) {
 
 TEST(DisabledImage, ControlsThatOwnLookupButtons) {
   std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
-  auto* panel = new TSelectPanel(form.get());
+  auto* panel = new controls::TSelectPanel(form.get());
   TSpeedButton* parts[] = {panel->btnBegin, panel->btnFinal, panel->btnList, panel->btnDelete,
                            panel->btnClear};
   for (TSpeedButton* b : parts) b->SetGlyph(SquareGlyph(clWhite));
-  auto* edit = new TNtBtnDBEdit(form.get());
+  auto* edit = new controls::TNtBtnDBEdit(form.get());
   edit->Button()->SetGlyph(SquareGlyph(clWhite));
 
   AddDisabledImages(panel);

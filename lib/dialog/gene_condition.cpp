@@ -47,7 +47,7 @@ int Number(const std::string& text) {
   return n;
 }
 
-const char* YesNo(const TBitCheckBox* check) { return check->Checked() ? "Y" : "N"; }
+const char* YesNo(const controls::TBitCheckBox* check) { return check->Checked() ? "Y" : "N"; }
 
 // One rule line: the date-rule line of the description, with its component names.
 #define PXQ_RULE_LINE(SUFFIX, CHECK, CHECK_CAPTION, LABEL, LABEL_CAPTION, AMOUNT, UNIT, MODE,          \
@@ -174,7 +174,7 @@ void TfrmGeneCondition::DefineClass(TClassBuilder<TfrmGeneCondition>& c) {
 }
 
 TfrmGeneCondition::TfrmGeneCondition(TComponent* owner, std::string dateFieldList, int skipCount)
-    : TNTForm((RegisterControlClasses(), owner)),
+    : TNTForm((controls::RegisterControlClasses(), owner)),
       owner_(dynamic_cast<TfrmBaseGene*>(owner)),
       dateFieldList_(std::move(dateFieldList)),
       skipCount_(skipCount) {}
@@ -246,7 +246,7 @@ std::string TfrmGeneCondition::EditCaption(TComponent* edit, const Variant& opti
   }
   if (GetPropInfo(edit, "Caption")) return GetStrPropByName(edit, "Caption");
   for (int i = 0; i < owner_->ComponentCount(); ++i) {
-    auto* label = dynamic_cast<TDBLabel*>(owner_->Components(i));
+    auto* label = dynamic_cast<controls::TDBLabel*>(owner_->Components(i));
     if (label && label->FocusControl() == edit) return label->Caption();
   }
   return name;
@@ -276,7 +276,7 @@ void TfrmGeneCondition::SetDateEnv() {
     for (int k = 1; k <= n; ++k) {
       const std::string name = Trimmed(util::GetField(dateFieldList_, ",", k));
       TComponent* c = name.empty() ? nullptr : owner_->FindComponent(name);
-      if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+      if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
         cbodatecondition->Items()->Add(panel->Caption());
         rules.Add(
             Join({"0", name, YesNo(spDate_B), seSetDay_B1->Text(),
@@ -350,9 +350,9 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
 
 // --- Rule controls -----------------------------------------------------------------------------
 
-void TfrmGeneCondition::RuleCheck(TBitCheckBox* check, TNtSpinEdit* amount, TComboBox* unit,
-                                  TComboBox* mode, TNtSpinEdit* days, bool endLine,
-                                  TObject* sender) {
+void TfrmGeneCondition::RuleCheck(controls::TBitCheckBox* check, controls::TNtSpinEdit* amount,
+                                  TComboBox* unit, TComboBox* mode, controls::TNtSpinEdit* days,
+                                  bool endLine, TObject* sender) {
   const std::string record = SelectedRecord();
   const std::string kind = Field(record, Field(record, 1) == "0" ? 13 : 8);
   const bool on = check->Checked();

@@ -35,33 +35,33 @@ class TfrmGeneCondition : public TNTForm {
   // list starts afresh, every rule off.
   TfrmGeneCondition(vcl::TComponent* owner, std::string dateFieldList, int skipCount);
 
-  vcl::TDBLabel* lblCondition = nullptr;
+  controls::TDBLabel* lblCondition = nullptr;
   vcl::TEdit* edConName = nullptr;
   vcl::TGroupBox* gbDateFields = nullptr;
   vcl::TLabel* lblPeriod13 = nullptr;
   vcl::TComboBox* cbodatecondition = nullptr;
   vcl::TPanel* pnSp = nullptr;
-  vcl::TBitCheckBox* spDate_B = nullptr;
+  controls::TBitCheckBox* spDate_B = nullptr;
   vcl::TLabel* lblPeriodB = nullptr;
-  vcl::TNtSpinEdit* seSetDay_B1 = nullptr;
+  controls::TNtSpinEdit* seSetDay_B1 = nullptr;
   vcl::TComboBox* cboSetDay_B1 = nullptr;
   vcl::TComboBox* cboSetDay_B2 = nullptr;
-  vcl::TNtSpinEdit* seSetDay_B2 = nullptr;
+  controls::TNtSpinEdit* seSetDay_B2 = nullptr;
   vcl::TLabel* lblPeriodB1 = nullptr;
-  vcl::TBitCheckBox* spDate_E = nullptr;
+  controls::TBitCheckBox* spDate_E = nullptr;
   vcl::TLabel* lblPeriodE = nullptr;
-  vcl::TNtSpinEdit* seSetDay_E1 = nullptr;
+  controls::TNtSpinEdit* seSetDay_E1 = nullptr;
   vcl::TComboBox* cboSetDay_E1 = nullptr;
   vcl::TComboBox* cboSetDay_E2 = nullptr;
-  vcl::TNtSpinEdit* seSetDay_E2 = nullptr;
+  controls::TNtSpinEdit* seSetDay_E2 = nullptr;
   vcl::TLabel* lblPeriodE1 = nullptr;
   vcl::TPanel* pnEdit = nullptr;
-  vcl::TBitCheckBox* edSetDate = nullptr;
+  controls::TBitCheckBox* edSetDate = nullptr;
   vcl::TLabel* lblPeriod15 = nullptr;
-  vcl::TNtSpinEdit* seSetDay1 = nullptr;
+  controls::TNtSpinEdit* seSetDay1 = nullptr;
   vcl::TComboBox* cboSetDay1 = nullptr;
   vcl::TComboBox* cboSetDay2 = nullptr;
-  vcl::TNtSpinEdit* seSetDay2 = nullptr;
+  controls::TNtSpinEdit* seSetDay2 = nullptr;
   vcl::TLabel* lblPeriod16 = nullptr;
   vcl::TBitBtn* btnOk = nullptr;
   vcl::TBitBtn* btnCancel = nullptr;
@@ -103,8 +103,9 @@ class TfrmGeneCondition : public TNTForm {
   // The record of the selected date field in the owner's list; empty when there is none.
   std::string SelectedRecord() const;
   // A rule line's check box enables its controls (a year-month field: only the amount).
-  void RuleCheck(vcl::TBitCheckBox* check, vcl::TNtSpinEdit* amount, vcl::TComboBox* unit,
-                 vcl::TComboBox* mode, vcl::TNtSpinEdit* days, bool endLine, vcl::TObject* sender);
+  void RuleCheck(controls::TBitCheckBox* check, controls::TNtSpinEdit* amount, vcl::TComboBox* unit,
+                 vcl::TComboBox* mode, controls::TNtSpinEdit* days, bool endLine,
+                 vcl::TObject* sender);
   // The caption under which an edit of the owner is offered.
   std::string EditCaption(vcl::TComponent* edit, const Variant& optionTexts) const;
 

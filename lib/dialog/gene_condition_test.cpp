@@ -19,15 +19,15 @@ class TfrmSchemeOwner : public testing::TfrmStandInReport {
   PXQ_CLASS(TfrmSchemeOwner)
  public:
   explicit TfrmSchemeOwner(TComponent* owner) : TfrmStandInReport(owner) {
-    sp06 = new TSelectPanel(this);
+    sp06 = new controls::TSelectPanel(this);
     sp06->SetName("sp06");
     sp06->SetParent(this);
-    sp06->SetStyle(sp_Range);
+    sp06->SetStyle(controls::sp_Range);
     sp06->SetCaption("Delivery");
     edDue = new TMaskEdit(this);
     edDue->SetName("edDue");
     edDue->SetParent(this);
-    auto* label = new TDBLabel(this);
+    auto* label = new controls::TDBLabel(this);
     label->SetName("lblDue");
     label->SetParent(this);
     label->SetCaption("Due");
@@ -38,7 +38,7 @@ class TfrmSchemeOwner : public testing::TfrmStandInReport {
   }
   using TfrmStandInReport::DateFields;
   using TfrmStandInReport::StateControls;
-  TSelectPanel* sp06 = nullptr;
+  controls::TSelectPanel* sp06 = nullptr;
   TMaskEdit* edDue = nullptr;
   TEdit* edNamed = nullptr;
 

@@ -51,7 +51,7 @@ int CaretLine(const TMemo* memo) {
 void TfrmBaseGene::FocusFirstControl() {
   if (!pgOption || !pgOption->ActivePage()) return;
   TWinControl* first = FirstEnabled(pgOption->ActivePage());
-  if (auto* panel = dynamic_cast<TSelectPanel*>(first);
+  if (auto* panel = dynamic_cast<controls::TSelectPanel*>(first);
       panel && !panel->ComponentState().Contains(csDestroying)) {
     first = panel->InRangeMode() ? static_cast<TWinControl*>(panel->edBegin)
                                  : static_cast<TWinControl*>(panel->ListBox);
@@ -190,7 +190,7 @@ void TfrmBaseGene::HandleF2Key(Word, TControl* control) {
 }
 
 void TfrmBaseGene::WndProc(TMessage& msg) {
-  if (msg.Msg == WM_OPENLOOKUP) {
+  if (msg.Msg == controls::WM_OPENLOOKUP) {
     DispatchHook(kHookHandleF2Key, kKeyF2, reinterpret_cast<TControl*>(msg.LParam));
     return;
   }

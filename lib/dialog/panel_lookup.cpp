@@ -45,7 +45,7 @@ std::string Join(const std::vector<std::string>& texts, const std::string& separ
 void TfrmBaseGene::FillPanelFromLookup(TControl* control, const Variant& table, const Variant& key,
                                        bool allColumns, const Variant& extra,
                                        const Variant& parameters) {
-  auto* panel = control ? dynamic_cast<TSelectPanel*>(control->Owner()) : nullptr;
+  auto* panel = control ? dynamic_cast<controls::TSelectPanel*>(control->Owner()) : nullptr;
   if (!panel) {
     ShowDialog(
         GetLangMessage("TfrmBaseGene", "sBBM", true, os::SystemText("此控件不属于选择面板!")),

@@ -138,7 +138,7 @@ std::string In(const std::string& codePage, std::string_view utf8) {
 class LiveSchemes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterControlClasses();
+    controls::RegisterControlClasses();
     dir = new pxq::testing::TempDir();
     const fs::path root = dir->path();
     pxq::testing::ScopedEnv registry("PXQ_REGISTRY_ROOT", (root / "registry").string());
@@ -245,13 +245,13 @@ appserver::StoreConfig LiveSchemes::store;
 
 // Fills every condition; `tag` tells two fillings apart.
 void Fill(TfrmLiveSchemes& f, const std::string& tag) {
-  auto* sp01 = f.C<TSelectPanel>("sp01");
+  auto* sp01 = f.C<controls::TSelectPanel>("sp01");
   sp01->ListBox->AddRow({"A" + tag, "x", os::Ansi("甲")});
   sp01->Items()->Add()->SetCaption("B");
-  auto* sp02 = f.C<TSelectPanel>("sp02");
+  auto* sp02 = f.C<controls::TSelectPanel>("sp02");
   sp02->edBegin->SetText("2024/03/15");
   sp02->edFinal->SetText("2024/04/30");
-  auto* sp03 = f.C<TSelectPanel>("sp03");
+  auto* sp03 = f.C<controls::TSelectPanel>("sp03");
   sp03->SetUserChoice(true);
   sp03->edBegin->SetText("1001");
   sp03->edFinal->SetText("2000");
@@ -270,7 +270,7 @@ TEST_F(LiveSchemes, StoreListRenameReopenDelete) {
   Fill(*s.form, "1");
   const std::string first = s.form->CaptureValues(s.form->StateControls);
   s.Save(os::Ansi("方案00001"));
-  s.form->C<TSelectPanel>("sp01")->Items()->Clear();
+  s.form->C<controls::TSelectPanel>("sp01")->Items()->Clear();
   Fill(*s.form, "2");
   s.form->C<TCheckBox>("chk07")->SetChecked(false);
   const std::string second = s.form->CaptureValues(s.form->StateControls);
@@ -299,12 +299,12 @@ TEST_F(LiveSchemes, StoreListRenameReopenDelete) {
 
   // Reopening gives back the captured values, from the renamed row of this dialog's data set
   // and from a fresh list in another dialog.
-  s.form->C<TSelectPanel>("sp01")->Items()->Clear();
+  s.form->C<controls::TSelectPanel>("sp01")->Items()->Clear();
   s.Select("renamed");
   s.form->lstCondition->DblClick();
   EXPECT_EQ(s.form->CaptureValues(s.form->StateControls), second);
   EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), os::Ansi("采购2"));
-  s.form->C<TSelectPanel>("sp01")->Items()->Clear();
+  s.form->C<controls::TSelectPanel>("sp01")->Items()->Clear();
   s.Select(os::Ansi("方案00001"));
   s.form->btnOpen->Click();
   EXPECT_EQ(s.form->CaptureValues(s.form->StateControls), first);
@@ -316,7 +316,7 @@ TEST_F(LiveSchemes, StoreListRenameReopenDelete) {
     other.form->btnOpen->Click();
     EXPECT_EQ(other.form->CaptureValues(other.form->StateControls), second);
     EXPECT_FALSE(other.form->C<TCheckBox>("chk07")->Checked());
-    EXPECT_EQ(other.form->C<TSelectPanel>("sp02")->edBegin->Text(), "2024/03/15");
+    EXPECT_EQ(other.form->C<controls::TSelectPanel>("sp02")->edBegin->Text(), "2024/03/15");
   }
 
   // Delete asks first; U01's scheme of the same name stays.
@@ -346,14 +346,14 @@ TEST_F(LiveSchemes, OpeningReadsWhatIsStoredNow) {
   std::string replaced;
   {
     Session other("936", "U03");
-    other.form->C<TSelectPanel>("sp01")->Items()->Clear();
+    other.form->C<controls::TSelectPanel>("sp01")->Items()->Clear();
     Fill(*other.form, "2");
     replaced = os::AnsiToUtf8(other.form->CaptureValues(other.form->StateControls));
     other.form->SaveScheme(other.form->StateControls, "later", true);
     other.Save("gone");
   }
   EXPECT_EQ(Stored("U03")[1][1], replaced);
-  s.form->C<TSelectPanel>("sp01")->Items()->Clear();
+  s.form->C<controls::TSelectPanel>("sp01")->Items()->Clear();
   s.form->C<TEdit>("ed05")->SetText("");
   s.Select("later");
   s.form->btnOpen->Click();

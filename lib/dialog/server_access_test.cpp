@@ -344,7 +344,7 @@ TEST(ServerAccess, ProgramRegister) {
 TEST(ServerAccess, SelectionPanelLookups) {
   Environment env;
   auto form = NewDialog(env.host);
-  auto* panel = new TSelectPanel(form.get());
+  auto* panel = new controls::TSelectPanel(form.get());
   panel->SetName("sp01");
   panel->SetParent(form.get());
   env.host.lookup->Returns(

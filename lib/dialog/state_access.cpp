@@ -62,6 +62,8 @@ std::string TfrmBaseGene::DisplayToStoredMonth(const std::string& text) const {
 Variant TfrmBaseGene::DateRangeValue(TCustomEdit* beginEdit, TCustomEdit* finalEdit) const {
   return state_->DateRangeValue(beginEdit, finalEdit);
 }
-Variant TfrmBaseGene::PanelValue(TSelectPanel* panel) const { return state_->PanelValue(panel); }
+Variant TfrmBaseGene::PanelValue(controls::TSelectPanel* panel) const {
+  return state_->PanelValue(panel);
+}
 
 }  // namespace pxq::dialog

@@ -20,7 +20,7 @@ class TfrmStates : public vcl::TForm, public TControlStateOwner {
   explicit TfrmStates(vcl::TComponent* owner) : vcl::TForm(owner), State(*this) {}
 
   static TfrmStates* Create() {
-    vcl::RegisterControlClasses();
+    controls::RegisterControlClasses();
     return vcl::CreateForm<TfrmStates>(nullptr);
   }
 

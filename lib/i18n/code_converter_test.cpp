@@ -272,7 +272,7 @@ TEST(TCodeConverter, ConvertFormConvertsASelectionPanelAndItsParts) {
   testing::ScopedScreenFonts screenFonts;
   auto converter = MakeConverter();
   std::unique_ptr<vcl::TForm> form(vcl::CreateForm<vcl::TForm>(nullptr));
-  auto* panel = new vcl::TSelectPanel(form.get());
+  auto* panel = new controls::TSelectPanel(form.get());
   panel->SetParent(form.get());
   vcl::TStringList hints{Gb("起始料号"), Gb("开窗")};
   panel->SetChildHints(&hints);
@@ -326,7 +326,7 @@ TEST(TCodeConverter, FormAndSelectionDataRoundTripThroughBig5) {
   }
   vcl::TForm* form = vcl::CreateForm<vcl::TForm>(nullptr);
   std::unique_ptr<vcl::TForm> owner(form);
-  auto* panel = new vcl::TSelectPanel(form);
+  auto* panel = new controls::TSelectPanel(form);
   auto* combo = new vcl::TComboBox(form);
   panel->SetColumnCaptions({"code"});
   VarArray data(0, 0, 0, static_cast<int>(texts.size()) - 1);

@@ -44,8 +44,8 @@ TTabSheet* PageOf(TControl* control) {
 }
 
 // One line of the rule editor as its controls hold it.
-TRuleControls RuleLine(TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                       TNtSpinEdit* extra) {
+TRuleControls RuleLine(controls::TBitCheckBox* on, controls::TNtSpinEdit* amount, TComboBox* unit,
+                       TComboBox* mode, controls::TNtSpinEdit* extra) {
   return TRuleControls{on->Checked(), amount->Text(), unit->ItemIndex(), mode->ItemIndex(),
                        extra->Text()};
 }
@@ -265,20 +265,20 @@ void TfrmBaseOpt::ListStateControls() {
     for (TWinControl* c : children) {
       std::string suffix;
       if (dynamic_cast<TMemo*>(c)) continue;
-      if (dynamic_cast<TSelectPanel*>(c))
+      if (dynamic_cast<controls::TSelectPanel*>(c))
         suffix = ".style";
-      else if (dynamic_cast<TNtRadioGroup*>(c))
+      else if (dynamic_cast<controls::TNtRadioGroup*>(c))
         suffix = ".itemindex";
       else if (dynamic_cast<TCustomEdit*>(c))
         suffix = ".text";
       else if (dynamic_cast<TComboBox*>(c))
         suffix = ".itemindex";
-      else if (dynamic_cast<TCheckBox*>(c) || dynamic_cast<TBitCheckBox*>(c) ||
+      else if (dynamic_cast<TCheckBox*>(c) || dynamic_cast<controls::TBitCheckBox*>(c) ||
                dynamic_cast<TRadioButton*>(c))
         suffix = ".checked";
       if (!suffix.empty() && !c->Name().empty()) StateControls += c->Name() + suffix + ";";
-      if (suffix.empty() || dynamic_cast<TNtRadioGroup*>(c) == nullptr) {
-        if (!dynamic_cast<TSelectPanel*>(c) && !dynamic_cast<TCustomEdit*>(c)) walk(c);
+      if (suffix.empty() || dynamic_cast<controls::TNtRadioGroup*>(c) == nullptr) {
+        if (!dynamic_cast<controls::TSelectPanel*>(c) && !dynamic_cast<TCustomEdit*>(c)) walk(c);
       }
     }
   };
@@ -528,8 +528,9 @@ void TfrmBaseOpt::PreparePeriodicPage() {
       for (TComboBox* c : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2, cboDay_B1, cboDay_B2,
                            cboDay_E1, cboDay_E2, cboDay1, cboDay2})
         c->SetItemIndex(0);
-      for (TNtSpinEdit* e : {meDay, meWeek, meMonth_M1, meMonth_D, meMonth_M2}) e->SetText("1");
-      for (TNtSpinEdit* e :
+      for (controls::TNtSpinEdit* e : {meDay, meWeek, meMonth_M1, meMonth_D, meMonth_M2})
+        e->SetText("1");
+      for (controls::TNtSpinEdit* e :
            {sePeriodHour, sePeriodMin, seDay_B1, seDay_B2, seDay_E1, seDay_E2, seDay1, seDay2})
         e->SetText("0");
       cbocondition->Items()->Clear();
@@ -549,7 +550,7 @@ void TfrmBaseOpt::PreparePeriodicPage() {
           util::DateRule rule;
           rule.component = name;
           rule.dateKind = kind;
-          if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+          if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
             rule.shape = "0";
             cbocondition->Items()->Add(panel->Caption());
             DateRules.push_back(RuleFromControls(
@@ -585,7 +586,7 @@ void TfrmBaseOpt::PreparePeriodicPage() {
     RequiredParts[1] = "meDay,meStartDate";
     if (PeriodicPrepared) {
       if (cbocondition->Items()->Count() > 0) LoadSelectedRule();
-      for (TNtRadioButton* r : {rdoEveryday, rdoEveryWeek, rdoEveryMonth})
+      for (controls::TNtRadioButton* r : {rdoEveryday, rdoEveryWeek, rdoEveryMonth})
         if (r->Checked()) PatternClick(r);
       if (rdoEveryMonth->Checked()) PatternClick(rdomonth_1->Checked() ? rdomonth_1 : rdomonth_2);
     }
@@ -805,8 +806,9 @@ void TfrmBaseOpt::LoadSelectedRule() {
   if (i < 0 || static_cast<size_t>(i) >= DateRules.size()) return;
   RuleEditing = false;
   const util::DateRule rule = util::DateRule::Read(DateRules[static_cast<size_t>(i)]);
-  auto load = [](const util::DateRuleLine& l, TBitCheckBox* on, TNtSpinEdit* amount,
-                 TComboBox* unit, TComboBox* mode, TNtSpinEdit* extra) {
+  auto load = [](const util::DateRuleLine& l, controls::TBitCheckBox* on,
+                 controls::TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
+                 controls::TNtSpinEdit* extra) {
     on->SetChecked(l.IsOn());
     amount->SetText(l.amount);
     unit->SetItemIndex(util::StrToIntDef(l.unit, 0));
@@ -828,8 +830,8 @@ void TfrmBaseOpt::EnableRuleLines() {
   const int i = cbocondition->ItemIndex();
   if (i < 0 || static_cast<size_t>(i) >= DateRules.size()) return;
   const util::DateRule rule = util::DateRule::Read(DateRules[static_cast<size_t>(i)]);
-  auto enable = [&rule](TBitCheckBox* on, TNtSpinEdit* amount, TComboBox* unit, TComboBox* mode,
-                        TNtSpinEdit* extra, bool endLine) {
+  auto enable = [&rule](controls::TBitCheckBox* on, controls::TNtSpinEdit* amount, TComboBox* unit,
+                        TComboBox* mode, controls::TNtSpinEdit* extra, bool endLine) {
     const bool checked = on->Checked();
     amount->SetEnabled(checked);
     if (rule.IsFullDate()) {

@@ -13,7 +13,7 @@ namespace {
 Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 
 // [4, begin, final] with the stored forms of the panel's two dates.
-Variant DateRange(TfrmOptTest& form, vcl::TSelectPanel* panel) {
+Variant DateRange(TfrmOptTest& form, controls::TSelectPanel* panel) {
   return Arr({4, form.DisplayToStoredDate(panel->edBegin->Text()),
               form.DisplayToStoredDate(panel->edFinal->Text())});
 }
@@ -57,8 +57,8 @@ end
 TfrmOptTest::TfrmOptTest(vcl::TComponent* owner) : TfrmBaseOpt(owner) { SetName("frmPxqr07"); }
 
 void TfrmOptTest::DoCreate() {
-  sp06 = dynamic_cast<vcl::TSelectPanel*>(FindComponent("sp06"));
-  sp07 = dynamic_cast<vcl::TSelectPanel*>(FindComponent("sp07"));
+  sp06 = dynamic_cast<controls::TSelectPanel*>(FindComponent("sp06"));
+  sp07 = dynamic_cast<controls::TSelectPanel*>(FindComponent("sp07"));
   TfrmBaseOpt::DoCreate();
 }
 

@@ -19,8 +19,8 @@ class TfrmOptTest : public TfrmBaseOpt {
   using TfrmBaseOpt::FieldCheckFailed;
   using TfrmBaseOpt::OptionCount;
   using TfrmBaseOpt::Rights;
-  vcl::TSelectPanel* sp06 = nullptr;
-  vcl::TSelectPanel* sp07 = nullptr;
+  controls::TSelectPanel* sp06 = nullptr;
+  controls::TSelectPanel* sp07 = nullptr;
   int submitted = 0;
 
  protected:

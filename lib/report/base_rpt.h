@@ -54,7 +54,7 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   vcl::TGroupBox* grpNote = nullptr;
   vcl::TLabel* lblNoteID = nullptr;
   vcl::TEdit* edNoteID = nullptr;
-  vcl::TF2Button* btnNote = nullptr;
+  controls::TF2Button* btnNote = nullptr;
   vcl::TLabel* lblNote1 = nullptr;
   vcl::TLabel* lblNote2 = nullptr;
   vcl::TLabel* lblNote3 = nullptr;
@@ -65,7 +65,7 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   vcl::TGroupBox* grpSignIn = nullptr;
   vcl::TLabel* lblSignInID = nullptr;
   vcl::TEdit* edSignInID = nullptr;
-  vcl::TF2Button* btnSignIn = nullptr;
+  controls::TF2Button* btnSignIn = nullptr;
   vcl::TLabel* lblSignIn1 = nullptr;
   vcl::TLabel* lblSignIn2 = nullptr;
   vcl::TLabel* lblSignIn3 = nullptr;

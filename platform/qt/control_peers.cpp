@@ -20,7 +20,7 @@ QRect ToQRect(const vcl::TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.He
 // focus rectangle.
 class BitCheckBoxWidget : public QWidget {
  public:
-  explicit BitCheckBoxWidget(vcl::TBitCheckBox& box) : box_(&box) {}
+  explicit BitCheckBoxWidget(controls::TBitCheckBox& box) : box_(&box) {}
   void Detach() { box_ = nullptr; }
 
  protected:
@@ -29,7 +29,7 @@ class BitCheckBoxWidget : public QWidget {
   void focusOutEvent(QFocusEvent*) override { update(); }
   void paintEvent(QPaintEvent*) override {
     if (!box_) return;
-    const vcl::TBitCheckBoxPaint p = box_->PaintLayout();
+    const controls::TBitCheckBoxPaint p = box_->PaintLayout();
     QPainter painter(this);
     painter.fillRect(ToQRect(p.Client), ToQColor(p.Background));
     if (p.Picture && !p.Picture->Empty() && p.FrameWidth > 0) {
@@ -54,12 +54,12 @@ class BitCheckBoxWidget : public QWidget {
   }
 
  private:
-  vcl::TBitCheckBox* box_;
+  controls::TBitCheckBox* box_;
 };
 
 class BitCheckBoxPeer : public Peer {
  public:
-  BitCheckBoxPeer(QtView& view, vcl::TBitCheckBox& box) : Peer(view, box) {
+  BitCheckBoxPeer(QtView& view, controls::TBitCheckBox& box) : Peer(view, box) {
     widget_ = new BitCheckBoxWidget(box);
     SetWidget(widget_);
   }
@@ -107,10 +107,10 @@ class Overlay : public QWidget {
 // Color and its caption drawn in its Font.
 std::unique_ptr<Peer> NtRadioButtonPeer(QtView& view, vcl::TControl& control) {
   auto peer = CreatePeerAs(vcl::TRadioButton::StaticClass(), view, control);
-  auto* radio = static_cast<vcl::TNtRadioButton*>(&control);
+  auto* radio = static_cast<controls::TNtRadioButton*>(&control);
   // The overlay dies with the widget, which the peer frees before the control goes.
   new Overlay(peer->Widget(), [radio](QPainter& painter, QWidget&) {
-    const vcl::TRadioCaptionPaint p = radio->CaptionPaint();
+    const controls::TRadioCaptionPaint p = radio->CaptionPaint();
     const QRect fill = ToQRect(p.Fill);
     painter.fillRect(fill, ToQColor(p.Color));
     painter.setPen(ToQColor(p.Color));
@@ -130,7 +130,7 @@ std::unique_ptr<Peer> NtRadioButtonPeer(QtView& view, vcl::TControl& control) {
 // tab drawing (OnDrawTab, or the fixed colours and bold active tab).
 std::unique_ptr<Peer> ExtPageControlPeer(QtView& view, vcl::TControl& control) {
   auto peer = CreatePeerAs(vcl::TPageControl::StaticClass(), view, control);
-  auto* pages = static_cast<vcl::TExtPageControl*>(&control);
+  auto* pages = static_cast<controls::TExtPageControl*>(&control);
   if (auto* tabs = peer->Widget()->findChild<QTabBar*>()) {
     new Overlay(tabs, [pages](QPainter& painter, QWidget& host) {
       auto& bar = static_cast<QTabBar&>(host);
@@ -155,9 +155,9 @@ std::unique_ptr<Peer> ExtPageControlPeer(QtView& view, vcl::TControl& control) {
 }  // namespace
 
 void RegisterControlPeers() {
-  RegisterPeer<vcl::TBitCheckBox, BitCheckBoxPeer>();
-  RegisterPeer(vcl::TNtRadioButton::StaticClass(), NtRadioButtonPeer);
-  RegisterPeer(vcl::TExtPageControl::StaticClass(), ExtPageControlPeer);
+  RegisterPeer<controls::TBitCheckBox, BitCheckBoxPeer>();
+  RegisterPeer(controls::TNtRadioButton::StaticClass(), NtRadioButtonPeer);
+  RegisterPeer(controls::TExtPageControl::StaticClass(), ExtPageControlPeer);
 }
 
 }  // namespace pxq::qt

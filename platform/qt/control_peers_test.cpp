@@ -31,7 +31,7 @@ class ControlPeers : public ::testing::Test {
 };
 
 TEST_F(ControlPeers, PageControlTabsAreDrawnByTheModel) {
-  auto* pages = new TExtPageControl(form);
+  auto* pages = new controls::TExtPageControl(form);
   pages->SetParent(form);
   pages->SetBounds(0, 0, 300, 150);
   for (const char* caption : {"One", "Hidden", "Three"}) {
@@ -64,13 +64,13 @@ TEST_F(ControlPeers, PageControlTabsAreDrawnByTheModel) {
 }
 
 TEST_F(ControlPeers, RadioButtonCaptionIsPaintedInItsColor) {
-  auto* radio = new TNtRadioButton(form);
+  auto* radio = new controls::TNtRadioButton(form);
   radio->SetParent(form);
   radio->SetBounds(10, 10, 120, 20);
   radio->SetCaption("Radio");
   radio->SetColor(clRed);
   form->Show();
-  const TRadioCaptionPaint p = radio->CaptionPaint();
+  const controls::TRadioCaptionPaint p = radio->CaptionPaint();
   EXPECT_EQ(Grab(radio).pixelColor(p.TextLeft - 2, 1), QColor(Qt::red));
 }
 

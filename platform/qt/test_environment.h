@@ -23,7 +23,7 @@ class QtTestEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc, argv);
     RegisterControlPeers();
-    vcl::RegisterControlClasses();
+    controls::RegisterControlClasses();
   }
   void TearDown() override { app_.reset(); }
 

@@ -36,20 +36,17 @@
 #include "platform/vcl/toolbar.h"
 #include "testing/testing.h"
 
-namespace pxq::vcl {
+namespace pxq::qt {
 
 // A control class the view does not know: it gets the peer of its nearest known base class.
-class TCodeEdit : public TEdit {
+class TCodeEdit : public vcl::TEdit {
   PXQ_CLASS(TCodeEdit)
  public:
-  using TEdit::TEdit;
+  using vcl::TEdit::TEdit;
 };
-PXQ_REGISTER_CLASS(TCodeEdit, TEdit)
-void TCodeEdit::DefineClass(TClassBuilder<TCodeEdit>&) {}
+PXQ_REGISTER_CLASS(TCodeEdit, vcl::TEdit)
+void TCodeEdit::DefineClass(vcl::TClassBuilder<TCodeEdit>&) {}
 
-}  // namespace pxq::vcl
-
-namespace pxq::qt {
 namespace {
 
 using namespace vcl;

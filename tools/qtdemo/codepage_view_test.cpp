@@ -28,16 +28,16 @@
 #include "platform/vcl/form_description.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace pxq::vcl {
+namespace pxq::demo {
 
-class TfrmCodePages : public TForm {
+class TfrmCodePages : public vcl::TForm {
   PXQ_CLASS(TfrmCodePages)
  public:
-  using TForm::TForm;
+  using vcl::TForm::TForm;
 };
 
-PXQ_REGISTER_CLASS(TfrmCodePages, TForm)
-void TfrmCodePages::DefineClass(TClassBuilder<TfrmCodePages>& c) {
+PXQ_REGISTER_CLASS(TfrmCodePages, vcl::TForm)
+void TfrmCodePages::DefineClass(vcl::TClassBuilder<TfrmCodePages>& c) {
   c.Description(R"(
 object frmCodePages: TfrmCodePages
   Left = 0
@@ -69,9 +69,6 @@ end
 )");
 }
 
-}  // namespace pxq::vcl
-
-namespace pxq {
 namespace {
 
 struct Configuration {
@@ -85,7 +82,7 @@ class CodePageView : public ::testing::TestWithParam<Configuration> {
  protected:
   static void SetUpTestSuite() {
     qt::RegisterControlPeers();
-    vcl::RegisterControlClasses();
+    controls::RegisterControlClasses();
   }
 
   // The caption as the view shows it: the text of a standard widget, or, for a control that
@@ -114,7 +111,7 @@ TEST_P(CodePageView, CaptionsAndMessagesReadCorrectly) {
   i18n::testing::Installation installation(c.uiCodePage, "", false);
   i18n::testing::ScopedScreenFonts screenFonts;
 
-  std::unique_ptr<vcl::TfrmCodePages> form(vcl::CreateForm<vcl::TfrmCodePages>(nullptr));
+  std::unique_ptr<TfrmCodePages> form(vcl::CreateForm<TfrmCodePages>(nullptr));
   auto* converter = new i18n::TCodeConverter(form.get(), NTLANGUAGE_LIBRARY);
   // Texts of the code are GB2312 whatever the ANSI code page.
   EXPECT_EQ(form->Caption(), os::WideToMultiByte(936, u"采购计划表"));
@@ -122,7 +119,7 @@ TEST_P(CodePageView, CaptionsAndMessagesReadCorrectly) {
   form->Show();
   QApplication::processEvents();
 
-  auto* sp = vcl::FindComponent<vcl::TSelectPanel>(form.get(), "sp01");
+  auto* sp = vcl::FindComponent<controls::TSelectPanel>(form.get(), "sp01");
   // The expected words, in simplified or traditional characters.
   auto shown = [&](const char* simplified, const char* traditional) {
     return QString::fromUtf8(c.traditional ? traditional : simplified);
@@ -133,7 +130,7 @@ TEST_P(CodePageView, CaptionsAndMessagesReadCorrectly) {
             shown("采购计划表", c.ansiCodePage == 950 ? "採購計劃表" : "采购计划表"));
   EXPECT_EQ(Shown(vcl::FindComponent<vcl::TLabel>(form.get(), "lblPlan")),
             shown("计划批号", "計劃批號"));
-  EXPECT_EQ(Shown(vcl::FindComponent<vcl::TBitCheckBox>(form.get(), "chk13")),
+  EXPECT_EQ(Shown(vcl::FindComponent<controls::TBitCheckBox>(form.get(), "chk13")),
             shown("仅打印客供料", "僅打印客供料"));
   EXPECT_EQ(Shown(sp), shown("选择计划批号", "選擇計劃批號"));
   EXPECT_EQ(Shown(sp->chkUserChoice), shown("区间选择", "區間選擇"));
@@ -185,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Installations, CodePageView,
                          });
 
 }  // namespace
-}  // namespace pxq
+}  // namespace pxq::demo
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -50,11 +50,11 @@ TfrmDemo::TfrmDemo(TComponent* owner) : TForm(owner) {
   tsOption->SetCaption(Ansi("选项"));
   pages->SetActivePage(tsCondition);
 
-  sp01 = Place<TSelectPanel>(this, tsCondition, "sp01", 8, 8, 480, 48);
+  sp01 = Place<controls::TSelectPanel>(this, tsCondition, "sp01", 8, 8, 480, 48);
   sp01->SetCaption(Ansi("计划批号"));
-  sp02 = Place<TSelectPanel>(this, tsCondition, "sp02", 8, 64, 480, 48);
+  sp02 = Place<controls::TSelectPanel>(this, tsCondition, "sp02", 8, 64, 480, 48);
   sp02->SetCaption(Ansi("料号"));
-  sp02->SetStyle(sp_UserChoice);
+  sp02->SetStyle(controls::sp_UserChoice);
   sp02->SetHintWord(Ansi("列举"));
 
   auto* grpDate = Place<TGroupBox>(this, tsCondition, "grpDate", 8, 172, 480, 52);
@@ -71,7 +71,7 @@ TfrmDemo::TfrmDemo(TComponent* owner) : TForm(owner) {
   cbo04->SetStyle(csDropDownList);
   for (const char* item : {"料号", "交货日期", "供应商"}) cbo04->Items()->Add(Ansi(item));
   cbo04->SetItemIndex(0);
-  chk05 = Place<TBitCheckBox>(this, tsCondition, "chk05", 270, 236, 160, 18);
+  chk05 = Place<controls::TBitCheckBox>(this, tsCondition, "chk05", 270, 236, 160, 18);
   chk05->SetCaption(Ansi("只显示已锁定(&L)"));
   chk05->SetChecked(true);
 

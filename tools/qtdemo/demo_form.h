@@ -14,12 +14,12 @@ class TfrmDemo : public vcl::TForm {
  public:
   explicit TfrmDemo(vcl::TComponent* owner);
 
-  vcl::TSelectPanel* sp01;
-  vcl::TSelectPanel* sp02;
+  controls::TSelectPanel* sp01;
+  controls::TSelectPanel* sp02;
   vcl::TMaskEdit* me03Begin;
   vcl::TMaskEdit* me03Final;
   vcl::TComboBox* cbo04;
-  vcl::TBitCheckBox* chk05;
+  controls::TBitCheckBox* chk05;
   vcl::TButton* btnOK;
   vcl::TButton* btnCancel;
 };

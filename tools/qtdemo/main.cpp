@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   pxq::qt::QtView view;
   pxq::qt::RegisterControlPeers();
-  pxq::vcl::RegisterControlClasses();
+  pxq::controls::RegisterControlClasses();
 
   auto* form = pxq::vcl::CreateForm<pxq::demo::TfrmDemo>(nullptr);
   int status = 0;
