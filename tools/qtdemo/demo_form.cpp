@@ -2,6 +2,7 @@
 
 #include "platform/os/codepage.h"
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/placement.h"
 
 namespace pxq::demo {
 
@@ -9,16 +10,6 @@ using os::Ansi;
 using namespace vcl;
 
 namespace {
-
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width,
-         int height) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
 
 TLabel* AddLabel(TComponent* owner, TWinControl* parent, const char* name, const char* text,
                  int left, int top) {
