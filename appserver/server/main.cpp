@@ -21,11 +21,9 @@
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/settings.h"
 #include "appserver/store/seed.h"
+#include "appserver/web/web_report.h"
 #include "lib/notify/installation_portal.h"
 #include "lib/util/alert_log.h"
-#ifdef PXQ_HAVE_WEB_REPORT
-#include "appserver/web/web_report.h"
-#endif
 
 namespace {
 
@@ -149,7 +147,6 @@ int main(int argc, char** argv) {
     std::printf("%d\n", server.Port());  // the port, for scripts that ask for any free one
     std::fflush(stdout);
 
-#ifdef PXQ_HAVE_WEB_REPORT
     std::unique_ptr<pxq::appserver::WebReportSite> site;
     if (web && s.webPort > 0) {
       site = std::make_unique<pxq::appserver::WebReportSite>(
@@ -159,9 +156,6 @@ int main(int argc, char** argv) {
       else
         Log("Web report site not started: " + site->Error());
     }
-#else
-    (void)web;
-#endif
 
     // While the stand-in runs it is the company's portal (the integration settings name it).
     std::unique_ptr<pxq::notify::InstallationPortal> portal;

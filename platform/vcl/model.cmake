@@ -1,10 +1,6 @@
 # The UI model (pxq_vcl): components, published properties, controls, forms, the application
 # object, the standard controls and form descriptions.
 set(PXQ_VCL_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(PXQ_VCL_LIBS pxq_os)
-if(TARGET pxq_vcl_data)
-  list(APPEND PXQ_VCL_LIBS pxq_vcl_data)
-endif()
 
 pxq_library(pxq_vcl
   SOURCES ${PXQ_VCL_DIR}/properties.cpp ${PXQ_VCL_DIR}/classes.cpp ${PXQ_VCL_DIR}/component.cpp
@@ -16,7 +12,7 @@ pxq_library(pxq_vcl
           ${PXQ_VCL_DIR}/listview.cpp ${PXQ_VCL_DIR}/toolbar.cpp ${PXQ_VCL_DIR}/spin.cpp
           ${PXQ_VCL_DIR}/grids.cpp ${PXQ_VCL_DIR}/dialogs.cpp
           ${PXQ_VCL_DIR}/align_grid.cpp
-  LIBS ${PXQ_VCL_LIBS})
+  LIBS pxq_os pxq_vcl_data)
 
 pxq_test(pxq_vcl_test
   SOURCES ${PXQ_VCL_DIR}/component_test.cpp ${PXQ_VCL_DIR}/properties_test.cpp
