@@ -70,55 +70,115 @@ std::string CellText(const Variant* cell) {
   }
 }
 
+// The memo texts of one scheme by its key, through the connection when there is one.
+Variant FetchSchemeBlobs(TSocketConnection* connection, const Variant& server, const Variant& key) {
+  if (connection) return connection->FetchBlobs(host::kSchemeProvider, key);
+  return Call(server, kFetchBlobsMethod, {Variant(host::kSchemeProvider), key});
+}
+
 }  // namespace
 
 // --- The scheme list -----------------------------------------------------------------------
 
+namespace {
+
+int packetRecords = 100;
+
+Variant KeyOf(const std::string& storedName, const std::string& user, const std::string& program) {
+  return Variant(VarArray::Of({Variant(storedName), Variant(user), Variant(program)}));
+}
+
+std::runtime_error BadPacket(const std::string& why) {
+  return std::runtime_error("Invalid data packet: " + why);
+}
+
+}  // namespace
+
+int SchemePacketRecords() { return packetRecords; }
+void SetSchemePacketRecords(int count) { packetRecords = std::max(count, 1); }
+
 void TSchemeList::Clear() {
-  packet_ = Variant();
+  fetch_ = nullptr;
+  more_ = false;
+  fetchedUpTo_.clear();
+  packets_.clear();
   fields_.clear();
   rows_.clear();
 }
 
 void TSchemeList::Load(Variant packet, const FromDatabase& fromDatabase) {
   Clear();
-  auto bad = [this](const char* why) {
+  fromDatabase_ = fromDatabase;
+  try {
+    Append(std::move(packet));
+  } catch (...) {
     Clear();
-    throw std::runtime_error(std::string("Invalid data packet: ") + why);
-  };
-  packet_ = std::move(packet);
-  if (!packet_.IsArray() || packet_.Array().DimCount() != 1 || packet_.Array().Length() < 2)
-    bad("not [fields, rows]");
-  const VarArray& parts = packet_.Array();
+    throw;
+  }
+}
+
+void TSchemeList::Open(FetchPacket fetch, FromDatabase fromDatabase, int packetRecords) {
+  Clear();
+  fetch_ = std::move(fetch);
+  fromDatabase_ = std::move(fromDatabase);
+  packetRecords_ = std::max(packetRecords, 1);
+  more_ = true;
+  try {
+    FetchMore();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+int TSchemeList::FetchMore() {
+  if (!more_ || !fetch_) return 0;
+  more_ = false;  // until the packet proves sound and full
+  const int added = Append(fetch_(packetRecords_));
+  // A short packet is the last; so is a longer one (a server that answers every row at once).
+  more_ = added == packetRecords_;
+  return added;
+}
+
+int TSchemeList::Append(Variant packet) {
+  if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
+    throw BadPacket("not [fields, rows]");
+  const VarArray& parts = packet.Array();
   auto names = FieldNames(parts[parts.Low()]);
-  if (!names) bad("no list of named fields");
-  fields_ = std::move(*names);
+  if (!names) throw BadPacket("no list of named fields");
+  if (packets_.empty()) {
+    if (IndexOf(*names, "NCONDITION") < 0) throw BadPacket("no field NCONDITION");
+    fields_ = std::move(*names);
+  } else if (*names != fields_) {
+    throw BadPacket("fields differ from the first packet's");
+  }
   const int name = Column("NCONDITION");
-  if (name < 0) bad("no field NCONDITION");
   const Variant& rows = parts[parts.Low() + 1];
-  if (rows.IsBlank()) return;
-  if (!rows.IsArray() || rows.Array().DimCount() != 1) bad("rows are not a list");
+  if (rows.IsBlank()) return 0;
+  if (!rows.IsArray() || rows.Array().DimCount() != 1) throw BadPacket("rows are not a list");
   const VarArray& list = rows.Array();
   std::vector<std::string> stored;
   try {
     stored = StoredNames(list, name);
   } catch (const VariantError& e) {
-    bad(e.what());  // a name that is no text
+    throw BadPacket(e.what());  // a name that is no text
   }
-  if (stored.size() != static_cast<size_t>(list.Length())) bad("a row is not a list");
-  rows_.reserve(stored.size());
-  try {
-    for (int r = list.Low(); r <= list.High(); ++r) {
-      std::string& storedName = stored[static_cast<size_t>(r - list.Low())];
-      std::string caption = fromDatabase(storedName);
-      std::string key = os::UpperAscii(caption);
-      rows_.push_back({std::move(caption), std::move(key), std::move(storedName), r});
-    }
-  } catch (...) {
-    Clear();  // a name the conversion refused: no half list
-    throw;
+  if (stored.size() != static_cast<size_t>(list.Length())) throw BadPacket("a row is not a list");
+  // The rows join the list only when every name converted (no half packet).
+  std::vector<Entry> added;
+  added.reserve(stored.size());
+  const int at = static_cast<int>(packets_.size());
+  for (int r = list.Low(); r <= list.High(); ++r) {
+    std::string& storedName = stored[static_cast<size_t>(r - list.Low())];
+    std::string caption = fromDatabase_(storedName);
+    added.push_back({std::move(caption), std::move(storedName), at, r});
   }
-  Sort();
+  if (added.empty()) return 0;
+  fetchedUpTo_ = os::AnsiToUtf8(added.back().storedName);
+  packets_.push_back(std::move(packet));
+  rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
+  return static_cast<int>(added.size());
 }
 
 std::vector<std::string> TSchemeList::StoredNames(const VarArray& list, int column) const {
@@ -158,64 +218,51 @@ std::vector<std::string> TSchemeList::StoredNames(const VarArray& list, int colu
   return names;
 }
 
-void TSchemeList::Sort() {
-  // Sorted as positions and then moved once: an entry is four texts.
-  std::vector<uint32_t> order(rows_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) {
-    const Entry &a = rows_[x], &b = rows_[y];
-    if (const int c = a.key.compare(b.key)) return c < 0;
-    return a.storedName < b.storedName;
-  });
-  std::vector<Entry> sorted;
-  sorted.reserve(rows_.size());
-  for (uint32_t i : order) sorted.push_back(std::move(rows_[i]));
-  rows_ = std::move(sorted);
-}
-
 int TSchemeList::Column(std::string_view field) const { return IndexOf(fields_, field); }
 
-const Variant* TSchemeList::Cell(int packetRow, int column) const {
-  const VarArray& parts = packet_.Array();
-  const VarArray& values = parts[parts.Low() + 1].Array()[packetRow].Array();
+const Variant* TSchemeList::Cell(const Entry& entry, int column) const {
+  const VarArray& parts = packets_[static_cast<size_t>(entry.packet)].Array();
+  const VarArray& values = parts[parts.Low() + 1].Array()[entry.row].Array();
   const int at = values.Low() + column;
   return values.Contains(at) ? &values[at] : nullptr;
 }
 
 std::string TSchemeList::Text(int index, std::string_view field) const {
   const int column = Column(field);
-  return CellText(column < 0 ? nullptr : Cell(rows_.at(Row(index)).packetRow, column));
+  return CellText(column < 0 ? nullptr : Cell(rows_.at(Row(index)), column));
 }
 
 std::optional<std::vector<std::string>> TSchemeList::Blobs(
     int index, const std::vector<std::string_view>& fields, const FetchBlobs& fetch) const {
-  std::vector<std::string> texts;
   if (std::all_of(fields.begin(), fields.end(),
                   [this](std::string_view f) { return Column(f) >= 0; })) {
+    std::vector<std::string> texts;
     for (std::string_view f : fields) texts.push_back(Text(index, f));
     return texts;
   }
-  const Variant key(
-      VarArray::Of({Variant(rows_.at(Row(index)).storedName), Variant(Text(index, "CREATOR")),
-                    Variant(Text(index, "PROGRAMME"))}));
+  return BlobsByKey(
+      KeyOf(rows_.at(Row(index)).storedName, Text(index, "CREATOR"), Text(index, "PROGRAMME")),
+      fields, fetch);
+}
+
+std::optional<std::vector<std::string>> TSchemeList::BlobsByKey(
+    const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch) {
   const Variant packet = fetch(key);
-  auto bad = [](const char* why) {
-    return std::runtime_error(std::string("Invalid data packet: ") + why);
-  };
   if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
-    throw bad("not [fields, rows]");
+    throw BadPacket("not [fields, rows]");
   const VarArray& parts = packet.Array();
   const auto names = FieldNames(parts[parts.Low()]);
-  if (!names) throw bad("no list of named fields");
+  if (!names) throw BadPacket("no list of named fields");
   const Variant& rows = parts[parts.Low() + 1];
   if (rows.IsBlank() || (rows.IsArray() && rows.Array().Length() == 0)) return std::nullopt;
-  if (!rows.IsArray() || rows.Array().DimCount() != 1) throw bad("rows are not a list");
+  if (!rows.IsArray() || rows.Array().DimCount() != 1) throw BadPacket("rows are not a list");
   const Variant& row = rows.Array()[rows.Array().Low()];
-  if (!row.IsArray() || row.Array().DimCount() != 1) throw bad("a row is not a list");
+  if (!row.IsArray() || row.Array().DimCount() != 1) throw BadPacket("a row is not a list");
   const VarArray& values = row.Array();
+  std::vector<std::string> texts;
   for (std::string_view f : fields) {
     const int column = IndexOf(*names, f);
-    if (column < 0) throw bad("a memo field is missing");
+    if (column < 0) throw BadPacket("a memo field is missing");
     const int at = values.Low() + column;
     texts.push_back(CellText(values.Contains(at) ? &values[at] : nullptr));
   }
@@ -241,17 +288,27 @@ int TSchemeList::FindKey(const std::string& storedName, const std::string& user,
 
 int TSchemeList::Rename(int index, const std::string& caption, const std::string& storedName,
                         int& selected) {
-  const int selectedRow = selected >= 0 && selected < Count() ? rows_[Row(selected)].packetRow : -1;
-  Entry& entry = rows_.at(Row(index));
-  const int renamedRow = entry.packetRow;
+  auto same = [](const Entry& a, const Entry& b) { return a.packet == b.packet && a.row == b.row; };
+  const std::optional<Entry> selectedEntry =
+      selected >= 0 && selected < Count() ? std::optional(rows_[Row(selected)]) : std::nullopt;
+  Entry entry = std::move(rows_.at(Row(index)));
+  rows_.erase(rows_.begin() + index);
   entry.caption = caption;
-  entry.key = os::UpperAscii(caption);
   entry.storedName = storedName;
-  Sort();
+  // The server orders by the bytes of the UTF-8 name; a few rows are converted to find the place.
+  const std::string name = os::AnsiToUtf8(storedName);
   int renamed = -1;
-  for (int i = 0; i < Count(); ++i) {
-    if (rows_[Row(i)].packetRow == renamedRow) renamed = i;
-    if (rows_[Row(i)].packetRow == selectedRow) selected = i;
+  if (!more_ || name <= fetchedUpTo_) {
+    const auto at = std::partition_point(rows_.begin(), rows_.end(), [&](const Entry& e) {
+      return os::AnsiToUtf8(e.storedName) < name;
+    });
+    renamed = static_cast<int>(at - rows_.begin());
+    rows_.insert(at, std::move(entry));
+  }
+  selected = -1;
+  if (selectedEntry) {
+    for (int i = 0; i < Count(); ++i)
+      if (same(rows_[Row(i)], *selectedEntry)) selected = i;
   }
   return renamed;
 }
@@ -274,23 +331,33 @@ bool TfrmBaseGene::LoadSchemeList() {
       item->AddSubItem(date ? util::FormatDateText(DateType(), DateSeparator(), date)
                             : std::string());
     };
+    // Scrolled to its end: the next packet. A failed fetch is said so and ends the list there.
+    lstCondition->OnFetchMore = [this](TObject*) {
+      GuardedDo([this] { schemeList_->FetchMore(); },
+                [this](std::string_view e) { ShowDialog(e, mtError, {mbOK}); });
+      lstCondition->SetMoreRows(schemeList_->More());
+      lstCondition->Items()->SetCount(schemeList_->Count());
+    };
   }
   lstCondition->ClearSelection();
+  lstCondition->SetMoreRows(false);
   lstCondition->Items()->SetCount(0);
   schemeList_->Clear();
   ClientDataSet1->Close();
   host::LoadTable(ServerObject, Variant(userCode_), Variant(programCode_));
-  Variant packet;
+  auto fromDatabase = [this](const std::string& name) {
+    return NtConverter->ConvertFromDatabase(Variant(name)).ToAnsi();
+  };
   if (MainMidas) {
-    packet = MainMidas->FetchProvider(host::kSchemeProvider);
+    schemeList_->Open(
+        [this](int count) { return MainMidas->FetchProvider(host::kSchemeProvider, count); },
+        fromDatabase, SchemePacketRecords());
   } else {
     ClientDataSet1->Open();  // raises when no provider reaches it
-    packet = ClientDataSet1->Data();
+    schemeList_->Load(ClientDataSet1->Data(), fromDatabase);
     ClientDataSet1->Close();
   }
-  schemeList_->Load(std::move(packet), [this](const std::string& name) {
-    return NtConverter->ConvertFromDatabase(Variant(name)).ToAnsi();
-  });
+  lstCondition->SetMoreRows(schemeList_->More());
   lstCondition->Items()->SetCount(schemeList_->Count());
   return true;
 }
@@ -329,16 +396,22 @@ void TfrmBaseGene::SaveSchemeThroughDialog(const std::string& dateFields, int sk
 
 void TfrmBaseGene::OpenScheme(const std::string& name) {
   if (!schemeList_) return;
-  const int row = schemeList_->FindKey(NtConverter->ConvertToDatabase(Variant(name)).ToAnsi(),
-                                       userCode_, programCode_);
-  if (row < 0) return;
-  // The list carries no memo texts: the scheme's lists are fetched by its key now.
-  const auto blobs =
-      schemeList_->Blobs(row, {"SCONDITION", "VCONDITION"}, [this](const Variant& key) {
-        if (MainMidas) return MainMidas->FetchBlobs(host::kSchemeProvider, key);
-        return Call(ServerObject, kFetchBlobsMethod, {Variant(host::kSchemeProvider), key});
-      });
+  const std::string storedName = NtConverter->ConvertToDatabase(Variant(name)).ToAnsi();
+  const int row = schemeList_->FindKey(storedName, userCode_, programCode_);
+  // The list carries no memo texts: the scheme's lists are fetched by its key now. A scheme
+  // the list has not fetched yet is looked for on the server alone.
+  if (row < 0 && !schemeList_->More()) return;
+  const std::vector<std::string_view> fields = {"SCONDITION", "VCONDITION"};
+  const auto fetch = [this](const Variant& key) {
+    return FetchSchemeBlobs(MainMidas, ServerObject, key);
+  };
+  const auto blobs = row >= 0 ? schemeList_->Blobs(row, fields, fetch)
+                              : TSchemeList::BlobsByKey(
+                                    Variant(VarArray::Of({Variant(storedName), Variant(userCode_),
+                                                          Variant(programCode_)})),
+                                    fields, fetch);
   if (!blobs) {
+    if (row < 0) return;  // no such scheme
     // Deleted since the list was loaded (another window or user): the list shows what is left.
     LoadSchemeList();
     RaiseMessage("R;200235");
@@ -389,6 +462,18 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
   if (newName == oldName) return true;
   const Variant oldKey = NtConverter->ConvertToDatabase(Variant(oldName));
   const Variant newKey = NtConverter->ConvertToDatabase(Variant(newName));
+  // The rows not fetched yet are the server's: it is asked whether the new name is taken, so
+  // the user hears that the name exists rather than that the rename failed.
+  if (schemeList_ && schemeList_->More()) {
+    const Variant key(VarArray::Of({newKey, Variant(userCode_), Variant(programCode_)}));
+    const bool taken = Guarded([&] {
+      return TSchemeList::BlobsByKey(
+                 key, {"SCONDITION"},
+                 [this](const Variant& k) { return FetchSchemeBlobs(MainMidas, ServerObject, k); })
+          .has_value();
+    });
+    if (taken) return refuse("sProjNameExist", "此方案名称已经存在！");
+  }
   Variant answer;
   const bool called = GuardedDo(
       [&] {
@@ -402,13 +487,26 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
     return false;
   }
   // The row keeps up with the new name, so that a following open finds it, and moves to its
-  // place in the list; the selection stays with its row.
+  // place in the server's order; the selection stays with its row. A place beyond the rows
+  // fetched so far is fetched up to, so the renamed row stays in sight.
   const int row = schemeList_ ? schemeList_->FindKey(oldKey.ToAnsi(), userCode_, programCode_) : -1;
   if (row >= 0) {
+    const bool wasSelected = lstCondition->ItemIndex() == row;
     int selected = lstCondition->ItemIndex();
-    schemeList_->Rename(row, newName, newKey.ToAnsi(), selected);
+    int renamed = schemeList_->Rename(row, newName, newKey.ToAnsi(), selected);
+    while (renamed < 0 && schemeList_->More()) {
+      if (!GuardedDo([this] { schemeList_->FetchMore(); })) break;
+      renamed = schemeList_->FindKey(newKey.ToAnsi(), userCode_, programCode_);
+    }
+    if (wasSelected) selected = renamed;
+    lstCondition->SetMoreRows(schemeList_->More());
+    lstCondition->Items()->SetCount(schemeList_->Count());
     lstCondition->UpdateItems(0, lstCondition->Items()->Count() - 1);
-    if (selected != lstCondition->ItemIndex()) lstCondition->SetItemIndex(selected);
+    if (selected < 0) {
+      lstCondition->ClearSelection();
+    } else if (selected != lstCondition->ItemIndex()) {
+      lstCondition->SetItemIndex(selected);
+    }
   }
   return true;
 }

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/schemes.h"
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
+#include "platform/vcl/input.h"
 
 namespace pxq::dialog {
 namespace {
@@ -18,34 +20,67 @@ using testing::Environment;
 using testing::NewDialog;
 
 // The scheme table of the server: (name, user, program) -> [control list, value list, date].
+// With `paged` it answers a record count as the real server does (the next rows after the last
+// name answered since LoadTable, in the names' byte order) and keeps the memo texts for
+// AS_FetchBlobs; else every row with its memo texts at once, as an older server did.
 struct SchemeStore {
   using Key = std::tuple<std::string, std::string, std::string>;
   std::map<Key, std::array<std::string, 3>> rows;
   std::string user, program;
   int renames = 0;
+  bool paged = false;
+  int listCalls = 0, blobCalls = 0;
+  std::optional<std::string> listedUpTo;
 
   void Install(ScriptedObject& server) {
     server.On("LoadTable", [this](Args& a) {
       user = a[0].Array()[0].ToAnsi();
       program = a[0].Array()[1].ToAnsi();
+      listedUpTo.reset();
       return Variant("");
     });
-    server.On("AS_GetRecords", [this](Args&) {
-      auto f = [](const char* name, const char* type) {
-        return Variant(VarArray::Of({Variant(name), Variant(type), Variant(40)}));
-      };
+    auto f = [](const char* name, const char* type) {
+      return Variant(VarArray::Of({Variant(name), Variant(type), Variant(40)}));
+    };
+    server.On("AS_GetRecords", [this, f](Args& a) {
+      ++listCalls;
+      const bool next = paged && a.size() > 1 && !a[1].IsBlank();
+      const size_t count =
+          next && a[1].ToInt() >= 0 ? static_cast<size_t>(a[1].ToInt()) : static_cast<size_t>(-1);
       std::vector<Variant> list;
       for (const auto& [k, v] : rows) {
         if (std::get<1>(k) != user || std::get<2>(k) != program) continue;
+        if (next && listedUpTo && std::get<0>(k) <= *listedUpTo) continue;
+        if (list.size() == count) break;
+        if (next) listedUpTo = std::get<0>(k);
+        if (paged) {
+          list.emplace_back(VarArray::Of({Variant(std::get<0>(k)), Variant(std::get<1>(k)),
+                                          Variant(std::get<2>(k)), Variant(v[2])}));
+          continue;
+        }
         list.emplace_back(
             VarArray::Of({Variant(std::get<0>(k)), Variant(std::get<1>(k)), Variant(std::get<2>(k)),
                           Variant(v[0]), Variant(v[1]), Variant(v[2])}));
       }
-      return Variant(VarArray::Of(
-          {Variant(VarArray::Of({f("NCONDITION", "string"), f("CREATOR", "string"),
-                                 f("PROGRAMME", "string"), f("SCONDITION", "memo"),
-                                 f("VCONDITION", "memo"), f("CREATE_DATE", "string")})),
-           Variant(list.empty() ? VarArray(0, -1) : VarArray::Of(list))}));
+      const Variant fields =
+          paged ? Variant(VarArray::Of({f("NCONDITION", "string"), f("CREATOR", "string"),
+                                        f("PROGRAMME", "string"), f("CREATE_DATE", "string")}))
+                : Variant(VarArray::Of({f("NCONDITION", "string"), f("CREATOR", "string"),
+                                        f("PROGRAMME", "string"), f("SCONDITION", "memo"),
+                                        f("VCONDITION", "memo"), f("CREATE_DATE", "string")}));
+      return Variant(
+          VarArray::Of({fields, Variant(list.empty() ? VarArray(0, -1) : VarArray::Of(list))}));
+    });
+    server.On("AS_FetchBlobs", [this, f](Args& a) {
+      ++blobCalls;
+      const VarArray& k = a[1].Array();
+      std::vector<Variant> list;
+      auto it = rows.find(Key{k[0].ToAnsi(), k[1].ToAnsi(), k[2].ToAnsi()});
+      if (it != rows.end())
+        list.emplace_back(VarArray::Of({Variant(it->second[0]), Variant(it->second[1])}));
+      return Variant(
+          VarArray::Of({Variant(VarArray::Of({f("SCONDITION", "memo"), f("VCONDITION", "memo")})),
+                        Variant(list.empty() ? VarArray(0, -1) : VarArray::Of(list))}));
     });
     server.On("InsertConTable", [this](Args& a) {
       const VarArray& r = a[0].Array();
@@ -199,6 +234,125 @@ TEST_F(Schemes, ALongListOpensRenamesAndDeletesAnywhere) {
   EXPECT_LT(made, 100);
 }
 
+// The list in packets of three: nine schemes of U 796 in the server's order (the names' bytes).
+struct PagedSchemes : Schemes {
+  PagedSchemes() {
+    store.paged = true;
+    SetSchemePacketRecords(3);
+    for (const char* name : {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "S0", "a"})
+      store.rows[{name, "796", "PXQR07"}] = {"edCode.text;", std::string("V") + name + "\r\n",
+                                             "20240102"};
+  }
+  ~PagedSchemes() override { SetSchemePacketRecords(saved); }
+  // Loads the list into a shown dialog with the list focused.
+  std::unique_ptr<testing::TfrmStandInReport> Shown() {
+    auto form = NewDialog(env.host);
+    form->Show();
+    form->lstCondition->SetFocus();
+    EXPECT_TRUE(form->LoadSchemeList());
+    return form;
+  }
+  const int saved = SchemePacketRecords();
+};
+
+TEST_F(PagedSchemes, FetchesTheNextPacketWhenScrolledToTheEnd) {
+  auto form = Shown();
+  TListView& list = *form->lstCondition;
+  const int calls = store.listCalls;
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "a", "s1"}));
+  EXPECT_TRUE(list.MoreRows());
+
+  // Down from the last row fetched fetches the next packet and moves on.
+  list.SetItemIndex(2);
+  PressKey(*form, VK_DOWN);
+  EXPECT_EQ(list.Items()->Count(), 6);
+  EXPECT_EQ(list.Selected()->Caption(), "s2");
+  EXPECT_EQ(store.listCalls, calls + 1);
+  // The view scrolled to its end asks for more.
+  list.FetchMore();
+  EXPECT_EQ(list.Items()->Count(), 9);
+  EXPECT_TRUE(list.MoreRows());  // a full packet: the server may have more
+  // End goes to the last scheme, fetching what is left; the order is the server's throughout.
+  PressKey(*form, VK_END);
+  EXPECT_FALSE(list.MoreRows());
+  EXPECT_EQ(Captions(*form),
+            (std::vector<std::string>{"S0", "a", "s1", "s2", "s3", "s4", "s5", "s6", "s7"}));
+  EXPECT_EQ(list.Selected()->Caption(), "s7");
+  const int all = store.listCalls;
+  list.FetchMore();
+  PressKey(*form, VK_DOWN);
+  EXPECT_EQ(store.listCalls, all);
+
+  // Saved and listed again: the first packet, nothing selected.
+  ASSERT_TRUE(form->SaveScheme("edCode.text;", "b", false));
+  ASSERT_TRUE(form->LoadSchemeList());
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "a", "b"}));
+  EXPECT_EQ(list.Selected(), nullptr);
+  EXPECT_TRUE(list.MoreRows());
+}
+
+// Open, rename and delete where the list has not fetched every row: what the list lacks is
+// asked of the server.
+TEST_F(PagedSchemes, SchemesNotFetchedYetAreTheServers) {
+  auto form = Shown();
+  TListView& list = *form->lstCondition;
+  size_t seen = 0;
+  auto boxes = [&] {
+    std::vector<std::string> texts;
+    for (; seen < env.app->Boxes().size(); ++seen)
+      texts.push_back(env.app->Boxes()[seen].Request.Text);
+    return texts;
+  };
+  const std::string exists = os::Ansi("此方案名称已经存在！");
+
+  // A name of a scheme in a later packet is refused as existing, before the server renames.
+  struct Case {
+    const char* to;
+    bool refused;
+  } cases[] = {{"s6", true}, {"s1", true}, {"S6", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    EXPECT_EQ(form->RenameScheme(list.Items()->Item(0), c.to), !c.refused);
+    EXPECT_EQ(boxes(), c.refused ? std::vector<std::string>{exists} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(store.renames, 1);
+  EXPECT_EQ(store.rows.count({"S6", "796", "PXQR07"}), 1u);
+  // "S6" stays before "a" among the rows fetched.
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S6", "a", "s1"}));
+
+  // Renamed past the rows fetched: the list fetches up to it, without a second copy, and the
+  // selection stays with it.
+  list.SetItemIndex(1);
+  ASSERT_TRUE(list.BeginEditCaption(list.Selected()));
+  list.EndEditCaption("s55");
+  EXPECT_EQ(Captions(*form),
+            (std::vector<std::string>{"S6", "s1", "s2", "s3", "s4", "s5", "s55", "s6"}));
+  EXPECT_EQ(list.Selected()->Caption(), "s55");
+  form->OpenSelectedScheme();
+  EXPECT_EQ(form->edCode->Text(), "Va");
+
+  // A scheme the list has not fetched opens from the server; one that does not exist does
+  // nothing.
+  list.Items()->Item(0)->SetCaption("s7");
+  list.SetSelected(list.Items()->Item(0));
+  form->OpenSelectedScheme();
+  EXPECT_EQ(form->edCode->Text(), "Vs7");
+  list.Items()->Item(0)->SetCaption("none");
+  form->OpenSelectedScheme();
+  EXPECT_EQ(form->edCode->Text(), "Vs7");
+  EXPECT_TRUE(boxes().empty());
+
+  // A scheme of a later packet deleted: the list starts again from the first packet.
+  list.FetchMore();
+  list.SetItemIndex(7);
+  ASSERT_EQ(list.Selected()->Caption(), "s6");
+  env.app->AnswerNext(mrYes);
+  form->DeleteSelectedScheme();
+  EXPECT_EQ(store.rows.count({"s6", "796", "PXQR07"}), 0u);
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S6", "s1", "s2"}));
+  EXPECT_EQ(list.Selected(), nullptr);
+}
+
 // A malformed answer of the provider raises and leaves the list empty; a packet without the
 // date field still lists the names.
 TEST_F(Schemes, MalformedPacketsLeaveTheListEmpty) {
@@ -252,7 +406,7 @@ TEST(SchemeListBlobs, FetchedByKeyWhenTheListHasNone) {
     asked = key;
     return answer;
   };
-  const auto blobs = list.Blobs(1, {"SCONDITION", "VCONDITION"}, fetch);
+  const auto blobs = list.Blobs(0, {"SCONDITION", "VCONDITION"}, fetch);  // the server's order
   ASSERT_TRUE(blobs);
   EXPECT_EQ(*blobs, (std::vector<std::string>{"s;", "v\r\n"}));
   EXPECT_EQ(asked, row({Variant("b"), Variant("U1"), Variant("P1")}));

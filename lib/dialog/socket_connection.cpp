@@ -66,6 +66,11 @@ Variant TSocketConnection::FetchProvider(const std::string& providerName) const 
   return Call(appServer_, kGetRecordsMethod, {Variant(providerName)});
 }
 
+Variant TSocketConnection::FetchProvider(const std::string& providerName, int count) const {
+  CheckConnected();
+  return Call(appServer_, kGetRecordsMethod, {Variant(providerName), Variant(count)});
+}
+
 Variant TSocketConnection::FetchBlobs(const std::string& providerName, const Variant& key) const {
   CheckConnected();
   return Call(appServer_, kFetchBlobsMethod, {Variant(providerName), key});

@@ -75,6 +75,9 @@ class TSocketConnection : public vcl::TComponent {
 
   // The data packet of a provider; EConnectionError while not connected.
   Variant FetchProvider(const std::string& providerName) const;
+  // The provider's next packet of at most `count` rows (after the ones fetched before; a packet
+  // of fewer rows is the last); EConnectionError while not connected.
+  Variant FetchProvider(const std::string& providerName, int count) const;
   // The packet of the memo texts of the provider's row with this key; EConnectionError while
   // not connected.
   Variant FetchBlobs(const std::string& providerName, const Variant& key) const;

@@ -149,12 +149,25 @@ class ListRows : public QAbstractTableModel {
     return section < columns.Count() ? Decode(*list_.Font(), columns.Items(section)->Caption())
                                      : QString();
   }
-  // The model changed: a new shape resets the view, the same shape only repaints it (the
-  // scroll position stays).
+  // Rows fetched in parts: the view asks for more when it is scrolled to the last row.
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && list_.MoreRows();
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (!parent.isValid()) list_.FetchMore();
+  }
+  // The model changed: a new shape resets the view, the same shape only repaints it, and rows
+  // added at the end are inserted (the scroll position stays in both).
   void Sync() {
     const int rows = list_.Items()->Count();
     const int columns = std::max(list_.Columns()->Count(), 1);
-    if (rows != rows_ || columns != columns_) {
+    if (rows > rows_ && rows_ > 0 && columns == columns_) {
+      const int shown = rows_;
+      beginInsertRows(QModelIndex(), shown, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+      emit dataChanged(index(0, 0), index(shown - 1, columns - 1));
+    } else if (rows != rows_ || columns != columns_) {
       beginResetModel();
       rows_ = rows;
       columns_ = columns;

@@ -513,12 +513,22 @@ void TListView::UpdateItems(int first, int last) {
   ItemChanged(nullptr, ctText);
 }
 
+void TListView::FetchMore() {
+  if (ownerData_ && moreRows_) OnFetchMore(this);
+}
+
 void TListView::ClickColumn(int index) {
   if (!columnClick_ || index < 0 || index >= columns_->Count()) return;
   OnColumnClick(this, columns_->Items(index));
 }
 
 void TListView::DefaultKeyDown(Word key, TShiftState) {
+  // Moving past the last row fetches more (owner-data rows fetched in parts); End fetches all.
+  if ((key == VK_DOWN || key == VK_RIGHT) && ItemIndex() == items_->Count() - 1) FetchMore();
+  for (int count = -1; key == VK_END && moreRows_ && count != items_->Count();) {
+    count = items_->Count();
+    FetchMore();
+  }
   const int n = items_->Count();
   if (n == 0) return;
   int i = ItemIndex();

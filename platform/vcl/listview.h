@@ -190,6 +190,13 @@ class TListView : public TCustomControl {
   bool OwnerData() const { return ownerData_; }
   void SetOwnerData(bool v);
   void UpdateItems(int first, int last);
+  // Owner-data mode, rows fetched in parts: while MoreRows is set the owner has rows beyond the
+  // count. The view asks for them when it is scrolled to its last row (the Qt view as it
+  // scrolls; Down on the last row; End fetches them all): FetchMore calls OnFetchMore, which
+  // raises the count and clears MoreRows at the end.
+  bool MoreRows() const { return moreRows_; }
+  void SetMoreRows(bool v) { moreRows_ = v; }
+  void FetchMore();
 
   // The first selected row (nullptr: none); setting it selects only that row.
   TListItem* Selected() const;
@@ -264,6 +271,8 @@ class TListView : public TCustomControl {
   TLVDeletedEvent OnDeletion;
   // Owner-data mode: fill the row's caption, sub-items and picture for its Index().
   TLVOwnerDataEvent OnData;
+  // Owner-data mode: fetch further rows (see MoreRows).
+  TNotifyEvent OnFetchMore;
 
  protected:
   void DefaultKeyDown(Word key, TShiftState shift) override;
@@ -299,6 +308,7 @@ class TListView : public TCustomControl {
   bool changedInUpdate_ = false;
   bool sorting_ = false;
   bool ownerData_ = false;
+  bool moreRows_ = false;
   bool filling_ = false;             // OnData is filling a row: no change is announced
   std::vector<int> ownerSelection_;  // owner-data mode: the selected indexes, ascending
 };
