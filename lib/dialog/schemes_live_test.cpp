@@ -14,9 +14,11 @@
 #include "lib/controls/select_panel.h"
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/gene_condition.h"
+#include "lib/dialog/schemes.h"
 #include "lib/dialog/test_support.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
+#include "platform/vcl/input.h"
 #include "platform/vcl/listview.h"
 #include "platform/vcl/mask.h"
 
@@ -371,6 +373,37 @@ TEST_F(LiveSchemes, OpeningReadsWhatIsStoredNow) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("200235"), std::string::npos) << boxes[0];
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"later"});
+}
+
+// The list in packets of three from the real server: in the order of the stored names' bytes,
+// more as the list is scrolled to its end, and a name of a packet not fetched yet refused as
+// existing.
+TEST_F(LiveSchemes, ListInPacketsFromTheServer) {
+  auto store_ = appserver::OpenStore(store);
+  for (const char* name : {"b", "方案", "B", "d", "a", "Z", "c"})
+    store_->Execute(
+        "INSERT INTO CONSAVE (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
+        "CREATE_DATE) VALUES (?, 'U04', 'PXQR07', 'ed05.text;', ?, '20240102')",
+        {Variant(name), Variant(std::string("V") + name + "\r\n")});
+  const int saved = SchemePacketRecords();
+  SetSchemePacketRecords(3);
+  Session s("936", "U04");
+  TListView& list = *s.form->lstCondition;
+  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"B", "Z", "a"}));
+  EXPECT_EQ(s.Rename("B", "d"), "B");
+  EXPECT_EQ(s.NewBoxes(), std::vector<std::string>{os::Ansi("此方案名称已经存在！")});
+  list.FetchMore();
+  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"B", "Z", "a", "b", "c", "d"}));
+  s.Select("b");
+  s.form->lstCondition->SetFocus();
+  PressKey(*s.form, VK_END);
+  EXPECT_FALSE(list.MoreRows());
+  EXPECT_EQ(s.Captions(),
+            (std::vector<std::string>{"B", "Z", "a", "b", "c", "d", os::Ansi("方案")}));
+  s.form->btnOpen->Click();
+  EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), os::Ansi("V方案"));
+  EXPECT_TRUE(s.NewBoxes().empty());
+  SetSchemePacketRecords(saved);
 }
 
 // A Chinese scheme name and value typed in a GB2312 and in a Big5 interface: the server stores
