@@ -119,6 +119,16 @@ TEST_P(ServerTest, TheDialogsConnectionReachesTheServerAndSurvivesItsRestart) {
   const Variant blobs =
       connection.FetchBlobs("pvdConSave", A({Variant(u"远程"), Variant("U01"), Variant("PXQR07")}));
   EXPECT_EQ(blobs.Array()[1].Array()[0], A({Variant(u"ed02.text;"), Variant(u"甲\r\n")}));
+  // The list in packets: the session keeps where the last packet ended.
+  Call(server, "InsertConTable",
+       {A({Variant(u"A"), Variant("U01"), Variant("20240502"), Variant("PXQR07"),
+           Variant("ed02.text;"), Variant(u"乙\r\n"), Variant(false)})});
+  Call(server, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})});
+  for (const char16_t* name : {u"A", u"远程", u""}) {
+    const Variant next = connection.FetchProvider("pvdConSave", 1);
+    const VarArray& rows = next.Array()[1].Array();
+    EXPECT_EQ(rows.Length() ? rows[rows.Low()].Array()[0] : Variant(u""), Variant(name));
+  }
   // By-reference arguments come back as the server left them.
   Args args = {Variant(u"PXQR07")};
   EXPECT_EQ(Invoke(server, "ErrorDescript", args), Variant(u""));
