@@ -6,6 +6,7 @@
 #include "lib/controls/test_forms.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/headless_test.h"
+#include "platform/vcl/placement.h"
 
 namespace pxq::controls {
 namespace {
@@ -26,9 +27,7 @@ class LabelledEditTest : public ::testing::Test {
 };
 
 TEST_F(LabelledEditTest, LabelPlacementByPosition) {
-  auto* ed = new TNtEdit(form);
-  ed->SetParent(form);
-  ed->SetBounds(100, 50, 80, 21);
+  auto* ed = vcl::Place<TNtEdit>(form, form, "edName", 100, 50, 80, 21);
   ed->SetLabelCaption("Name");  // 24 x 12
   vcl::TLabel* label = ed->EditLabel();
   ASSERT_NE(label, nullptr);
@@ -68,9 +67,7 @@ TEST_F(LabelledEditTest, LabelPlacementByPosition) {
 }
 
 TEST_F(LabelledEditTest, ButtonEditLooksUpOrRaisesOnDialog) {
-  auto* ed = new TNtBtnDBEdit(form);
-  ed->SetParent(form);
-  ed->SetBounds(10, 10, 100, 21);
+  auto* ed = vcl::Place<TNtBtnDBEdit>(form, form, "edVendor", 10, 10, 100, 21);
   TGSpeedButton* b = ed->Button();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Name(), "F2Button");

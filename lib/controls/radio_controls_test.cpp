@@ -6,6 +6,7 @@
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/form_description.h"
 #include "platform/vcl/headless_test.h"
+#include "platform/vcl/placement.h"
 
 namespace pxq::controls {
 namespace {
@@ -69,9 +70,7 @@ TEST_F(RadioTest, CaptionPaintArea) {
 }
 
 TEST_F(RadioTest, GroupArrangesItemsInColumns) {
-  auto* g = new TNtRadioGroup(form);
-  g->SetParent(form);
-  g->SetBounds(0, 0, 210, 105);
+  auto* g = vcl::Place<TNtRadioGroup>(form, form, "rgpSort", 0, 0, 210, 105);
   for (const char* s : {"a", "b", "c", "d", "e"}) g->Items()->Add(s);
   g->SetColumns(2);
   ASSERT_EQ(g->ButtonCount(), 5);
