@@ -1,5 +1,5 @@
 // A form described with one of each control: created from its description, laid out, clicked
-// through as a user does, and its values read back by property name.
+// through as a user does, and its values read back by property name, one behaviour a test.
 #include <gtest/gtest.h>
 
 #include "lib/controls/bit_check_box.h"
@@ -144,66 +144,106 @@ end
 
 namespace {
 
-TEST(ControlsFormTest, DescribedFormIsLaidOutClickedAndReadBack) {
-  vcl::testing::HeadlessApp app;
-  SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
-  RegisterControlClasses();
-  std::unique_ptr<TfrmAllControls> form(vcl::CreateForm<TfrmAllControls>(nullptr));
-  form->Show();
+// The described form, shown, with the glyphs of the data folder.
+class ControlsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGlyphFolder(std::filesystem::path(PXQ_DATA_DIR) / "glyphs");
+    RegisterControlClasses();
+    form.reset(vcl::CreateForm<TfrmAllControls>(nullptr));
+    form->Show();
+    sp = Find<TSelectPanel>("sp01");
+    ASSERT_NE(sp, nullptr);
+  }
+  void TearDown() override {
+    form.reset();
+    SetGlyphFolder({});
+  }
 
-  auto* sp = vcl::FindComponent<TSelectPanel>(form.get(), "sp01");
-  ASSERT_NE(sp, nullptr);
+  template <class T>
+  T* Find(const std::string& name) {
+    return vcl::FindComponent<T>(form.get(), name);
+  }
+
+  vcl::testing::HeadlessApp app;
+  std::unique_ptr<TfrmAllControls> form;
+  TSelectPanel* sp = nullptr;
+};
+
+TEST_F(ControlsFormTest, PanelKeepsItsDescribedSizeAndProperties) {
   EXPECT_EQ(sp->Width(), 353) << "a loaded panel keeps its described size";
   EXPECT_EQ(sp->btnList->GlyphIndex(), 63);
   EXPECT_TRUE(sp->pnlList->Visible());
   EXPECT_EQ(vcl::GetPropText(sp, "Style"), "sp_UserChoice");
+}
 
-  // List mode: the lookup fills the list; repeated rows are dropped, the rows sorted.
+TEST_F(ControlsFormTest, ListLookupDropsRepeatedRowsAndSorts) {
   vcl::ClickControl(sp->btnList);
   EXPECT_EQ(sp->Items()->Count(), 2);
   EXPECT_EQ(sp->Items()->Item(0)->Caption(), "P001");
-  // Range mode through the mode box.
-  vcl::ClickControl(sp->chkUserChoice);
+}
+
+TEST_F(ControlsFormTest, RangeIsPutInOrderWhenFocusLeavesThePanel) {
+  vcl::ClickControl(sp->chkUserChoice);  // range mode through the mode box
   EXPECT_EQ(vcl::GetPropText(sp, "UserChoice"), "True");
   sp->edBegin->SetText("B");
   sp->edFinal->SetText("A");
-  auto* ed02 = vcl::FindComponent<TNtEdit>(form.get(), "ed02");
-  vcl::ClickControl(vcl::FindComponent<TF2Button>(form.get(), "btn02"));  // focus leaves the panel
+  auto* ed02 = Find<TNtEdit>("ed02");
+  vcl::ClickControl(Find<TF2Button>("btn02"));  // focus leaves the panel
   EXPECT_EQ(sp->edBegin->Text(), "A");
   EXPECT_EQ(sp->edFinal->Text(), "B");
   EXPECT_TRUE(ed02->Focused());
-  EXPECT_EQ(vcl::FindComponent<TF2Button>(form.get(), "btn02")->Left(), 80 + 100 + 2);
+}
 
-  auto* ed03 = vcl::FindComponent<TNtBtnDBEdit>(form.get(), "ed03");
+TEST_F(ControlsFormTest, LookupButtonSitsBesideItsEdit) {
+  EXPECT_EQ(Find<TF2Button>("btn02")->Left(), 80 + 100 + 2);
+}
+
+TEST_F(ControlsFormTest, LookupButtonsAskTheFormInClickOrder) {
+  vcl::ClickControl(sp->btnList);
+  vcl::ClickControl(Find<TF2Button>("btn02"));
+  auto* ed03 = Find<TNtBtnDBEdit>("ed03");
   vcl::ClickControl(ed03->Button());
   EXPECT_EQ(form->Lookups, (std::vector<std::string>{"ListBox", "ed02", "ed03"}));
   EXPECT_EQ(ed03->Button()->GlyphIndex(), 39);
   EXPECT_EQ(vcl::GetStrPropByName(ed03, "Caption"), os::Ansi("厂商"));
+}
 
+TEST_F(ControlsFormTest, TypedTextReachesTheButtonEdit) {
+  auto* ed03 = Find<TNtBtnDBEdit>("ed03");
+  vcl::ClickControl(ed03->Button());
   vcl::TypeText(*form, "12");
   EXPECT_EQ(vcl::GetStrPropByName(ed03, "Text"), "12");
-  auto* se04 = vcl::FindComponent<TNtSpinEdit>(form.get(), "se04");
+}
+
+TEST_F(ControlsFormTest, SpinEditKeepsDigitsAndItsLabelSitsLeftOfIt) {
+  auto* se04 = Find<TNtSpinEdit>("se04");
   se04->SetText("5+");
   EXPECT_EQ(vcl::GetStrPropByName(se04, "Text"), "5");
-  auto* lbl04 = vcl::FindComponent<TDBLabel>(form.get(), "lbl04");
+  auto* lbl04 = Find<TDBLabel>("lbl04");
   EXPECT_EQ(lbl04->Left() + lbl04->Width() + 4, 80);
+}
 
-  auto* chk05 = vcl::FindComponent<TBitCheckBox>(form.get(), "chk05");
+TEST_F(ControlsFormTest, CheckBoxClickIsReadBackAndSpeedButtonHasNoCaption) {
+  auto* chk05 = Find<TBitCheckBox>("chk05");
   vcl::ClickControl(chk05);
   EXPECT_EQ(vcl::GetPropText(chk05, "Checked"), "True");
-  EXPECT_EQ(vcl::FindComponent<TGSpeedButton>(form.get(), "btn06")->Caption(), "");
+  EXPECT_EQ(Find<TGSpeedButton>("btn06")->Caption(), "");
+}
 
-  vcl::ClickControl(vcl::FindComponent<TNtRadioButton>(form.get(), "rdo07b"));
+TEST_F(ControlsFormTest, RadioButtonsAndGroupFollowClicks) {
+  vcl::ClickControl(Find<TNtRadioButton>("rdo07b"));
   EXPECT_EQ(vcl::GetPropText(form->FindComponent("rdo07a"), "Checked"), "False");
-  auto* rgp08 = vcl::FindComponent<TNtRadioGroup>(form.get(), "rgp08");
+  auto* rgp08 = Find<TNtRadioGroup>("rgp08");
   EXPECT_EQ(vcl::GetPropText(rgp08, "ItemIndex"), "1");
   vcl::ClickControl(rgp08->Buttons(2));
   EXPECT_EQ(vcl::GetPropText(rgp08, "ItemIndex"), "2");
   EXPECT_EQ(rgp08->Buttons(2)->Left(), 108);
+}
 
-  auto* pg = vcl::FindComponent<TExtPageControl>(form.get(), "pgMain");
+TEST_F(ControlsFormTest, PageControlDrawsTheCaptionOfEachTab) {
+  auto* pg = Find<TExtPageControl>("pgMain");
   EXPECT_EQ(pg->DrawTab(1, vcl::Rect(0, 0, 80, 20), false)->Text, os::Ansi("系统选项"));
-  SetGlyphFolder({});
 }
 
 }  // namespace
