@@ -427,5 +427,100 @@ TEST(SchemeListBlobs, FetchedByKeyWhenTheListHasNone) {
   }
 }
 
+// Packets of three read by TSchemeList itself: a packet longer than asked (a server that answers
+// every row at once) or shorter ends the list; a later packet with other fields raises and keeps
+// the rows fetched.
+TEST(SchemeListPackets, AFullPacketAsksForMoreAndABadOneEndsTheList) {
+  auto field = [](const char* name) {
+    return Variant(VarArray::Of({Variant(name), Variant("string"), Variant(0)}));
+  };
+  auto packet = [&](std::vector<const char16_t*> names, const char* fieldName = "NCONDITION") {
+    std::vector<Variant> rows;
+    for (const char16_t* n : names) rows.emplace_back(VarArray::Of({Variant(n)}));
+    return Variant(VarArray::Of({Variant(VarArray::Of({field(fieldName)})),
+                                 Variant(rows.empty() ? VarArray(0, -1) : VarArray::Of(rows))}));
+  };
+  struct Case {
+    const char* what;
+    std::vector<Variant> packets;
+    int count;
+    bool more, raises;
+  } cases[] = {
+      {"full, then short", {packet({u"a", u"b", u"c"}), packet({u"d"})}, 4, false, false},
+      {"full, then full", {packet({u"a", u"b", u"c"}), packet({u"d", u"e", u"f"})}, 6, true, false},
+      {"every row at once", {packet({u"a", u"b", u"c", u"d"})}, 4, false, false},
+      {"other fields later",
+       {packet({u"a", u"b", u"c"}), packet({u"d"}, "CREATOR")},
+       3,
+       false,
+       true},
+      {"not a packet later", {packet({u"a", u"b", u"c"}), Variant("rows")}, 3, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t next = 0;
+    std::vector<int> asked;
+    TSchemeList list;
+    list.Open(
+        [&](int count) {
+          asked.push_back(count);
+          return c.packets.at(next++);
+        },
+        [](const std::string& n) { return n; }, 3);
+    if (c.raises) {
+      EXPECT_THROW(list.FetchMore(), std::runtime_error);
+    } else {
+      list.FetchMore();
+    }
+    EXPECT_EQ(list.Count(), c.count);
+    EXPECT_EQ(list.More(), c.more);
+    EXPECT_EQ(list.Caption(0), "a");
+    EXPECT_EQ(asked, std::vector<int>(next, 3));
+    if (!c.more) {
+      EXPECT_EQ(list.FetchMore(), 0);
+      EXPECT_EQ(asked.size(), next);  // nothing asked once the list ended
+    }
+  }
+}
+
+// A renamed row takes its place in the server's order, the bytes of the UTF-8 name (not those of
+// the dialog's code page: "一" comes before "啊" though GB2312 has them the other way round), or
+// leaves the list when that place lies beyond the rows fetched.
+TEST(SchemeListPackets, ARenamedRowTakesItsPlaceInTheServersOrder) {
+  auto packet = [](std::vector<const char16_t*> names) {
+    std::vector<Variant> rows;
+    for (const char16_t* n : names) rows.emplace_back(VarArray::Of({Variant(n)}));
+    return Variant(
+        VarArray::Of({Variant(VarArray::Of({Variant(VarArray::Of({Variant("NCONDITION")}))})),
+                      Variant(VarArray::Of(rows))}));
+  };
+  auto captions = [](const TSchemeList& list) {
+    std::vector<std::string> c;
+    for (int i = 0; i < list.Count(); ++i) c.push_back(list.Caption(i));
+    return c;
+  };
+  const auto same = [](const std::string& n) { return n; };
+  const std::string yi = os::Ansi("一"), a = os::Ansi("啊"), ding = os::Ansi("丁"),
+                    gui = os::Ansi("龟");
+  TSchemeList list;
+  list.Open([&](int) { return packet({u"一", u"啊", u"黑"}); }, same, 3);
+  ASSERT_TRUE(list.More());
+  int selected = 1;
+  EXPECT_EQ(list.Rename(2, ding, ding, selected), 1);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{yi, ding, a}));
+  EXPECT_EQ(selected, 2);
+  // Past "黑", the last name fetched, with more to come: it leaves, and so does the selection.
+  selected = 1;
+  EXPECT_EQ(list.Rename(1, gui, gui, selected), -1);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{yi, a}));
+  EXPECT_EQ(selected, -1);
+  // With every row fetched it stays, at its place.
+  list.Load(packet({u"一", u"啊"}), same);
+  selected = 0;
+  EXPECT_EQ(list.Rename(0, gui, gui, selected), 1);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{a, gui}));
+  EXPECT_EQ(selected, 1);
+}
+
 }  // namespace
 }  // namespace pxq::dialog
