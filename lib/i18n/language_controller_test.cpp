@@ -6,6 +6,7 @@
 
 #include "lib/i18n/test_support.h"
 #include "platform/os/codepage.h"
+#include "platform/vcl/enum_names_testing.h"
 #include "platform/vcl/form_description.h"
 
 namespace pxq::i18n {
@@ -89,6 +90,16 @@ TEST(TLanguageController, LanguageFolderFollowsTheDesignTypesConfiguration) {
     controller.SetLangPackageName("TfrmLangBase");
     EXPECT_EQ(controller.FileName(), installation.Folder() + "MultiLanguage/CHT/TfrmLangBase.Lng");
   }
+}
+
+TEST(TLanguageController, DesignTypeIsPublishedByItsValueNames) {
+  for (const auto& c : {PXQ_ENUM_CASE(dtClient), PXQ_ENUM_CASE(dtServer)}) {
+    vcl::enum_testing::ExpectRoundTrips(c);
+  }
+  TNtLangController controller(nullptr);
+  ASSERT_TRUE(vcl::SetPropText(&controller, "DesignType", "dtServer"));
+  EXPECT_EQ(controller.DesignType(), dtServer);
+  EXPECT_EQ(vcl::GetPropText(&controller, "DesignType"), "dtServer");
 }
 
 TEST(TLanguageController, OpeningFailuresRaiseAndLeaveItClosed) {

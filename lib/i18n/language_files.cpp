@@ -8,11 +8,6 @@
 
 namespace pxq::i18n {
 
-const vcl::TEnumInfo& EnumInfoOf(TDesignType*) {
-  static const vcl::TEnumInfo info{"TDesignType", {"dtClient", "dtServer"}};
-  return info;
-}
-
 std::string LanguageCode(std::string_view uiCodePage) {
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
       {"936", "CHS"}, {"950", "CHT"}, {"437", "ENG"}};

@@ -7,13 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vcl/properties.h"
+#include "platform/vcl/enum_names.h"
 
 namespace pxq::i18n {
 
 // Which configuration gives the installation folder and the interface code page.
-enum TDesignType : uint8_t { dtClient, dtServer };
-const vcl::TEnumInfo& EnumInfoOf(TDesignType*);
+PXQ_ENUM(TDesignType, uint8_t, dtClient, dtServer);
 
 // The language code of an interface code page: "936" CHS, "950" CHT, "437" ENG; else empty.
 std::string LanguageCode(std::string_view uiCodePage);
