@@ -79,16 +79,16 @@ TBitCheckBox::TBitCheckBox(vcl::TComponent* owner) : vcl::TCustomControl(owner) 
 void TBitCheckBox::SetState(vcl::TCheckBoxState s) {
   if (s == state_) return;
   state_ = s;
-  Changed("State");
+  Changed(vcl::TContentChange::State);
 }
 
 void TBitCheckBox::SetAlignment(vcl::TLeftRight a) {
   if (a == alignment_) return;
   alignment_ = a;
-  Changed("Alignment");
+  Changed(vcl::TContentChange::Alignment);
 }
 
-void TBitCheckBox::Ctl3DChanged() { Changed("Ctl3D"); }
+void TBitCheckBox::Ctl3DChanged() { Changed(vcl::TContentChange::Appearance); }
 
 void TBitCheckBox::SetGlyph(vcl::TCheckBoxState s, const vcl::TBitmap& picture) {
   vcl::TBitmap& g = glyphs_[s];
@@ -101,12 +101,12 @@ void TBitCheckBox::SetGlyph(vcl::TCheckBoxState s, const vcl::TBitmap& picture) 
     g.SetTransparent(true);
   }
   if (g.Height() > 0 && g.Width() % g.Height() == 0) SetNumGlyphs(s, g.Width() / g.Height());
-  Changed("Glyph");
+  Changed(vcl::TContentChange::Glyph);
 }
 
 void TBitCheckBox::SetNumGlyphs(vcl::TCheckBoxState s, int n) {
   numGlyphs_[s] = std::clamp(n, 1, 2);
-  Changed("NumGlyphs");
+  Changed(vcl::TContentChange::Glyph);
 }
 
 void TBitCheckBox::Toggle() { SetState(vcl::NextCheckBoxState(state_, allowGrayed_)); }
@@ -128,22 +128,22 @@ void TBitCheckBox::DefaultChar(char ch) {
   if (ch == ' ') Click();
 }
 
-void TBitCheckBox::TextChanged() { Changed("Paint"); }
+void TBitCheckBox::TextChanged() { Changed(vcl::TContentChange::Appearance); }
 void TBitCheckBox::EnabledChanged() {
   vcl::TCustomControl::EnabledChanged();
-  Changed("Paint");
+  Changed(vcl::TContentChange::Appearance);
 }
 void TBitCheckBox::FontChanged() {
   vcl::TCustomControl::FontChanged();
-  Changed("Paint");
+  Changed(vcl::TContentChange::Appearance);
 }
 void TBitCheckBox::DoEnter() {
   vcl::TCustomControl::DoEnter();
-  Changed("Paint");
+  Changed(vcl::TContentChange::Appearance);
 }
 void TBitCheckBox::DoExit() {
   vcl::TCustomControl::DoExit();
-  Changed("Paint");
+  Changed(vcl::TContentChange::Appearance);
 }
 
 TBitCheckBoxPaint TBitCheckBox::PaintLayout() const {

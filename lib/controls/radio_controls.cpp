@@ -15,7 +15,7 @@ void TNtRadioButton::DefineClass(vcl::TClassBuilder<TNtRadioButton>& c) {
 
 TNtRadioButton::TNtRadioButton(vcl::TComponent* owner) : vcl::TRadioButton(owner) {}
 
-void TNtRadioButton::Ctl3DChanged() { Changed("Ctl3D"); }
+void TNtRadioButton::Ctl3DChanged() { Changed(vcl::TContentChange::Appearance); }
 
 void TNtRadioButton::SetCheckedQuietly(bool v) {
   const bool was = clicksDisabled_;
@@ -112,7 +112,7 @@ void TNtRadioGroup::UpdateButtons() {
   }
   updating_ = false;
   ArrangeButtons();
-  Changed("Paint");
+  Changed(vcl::TContentChange::Appearance);
 }
 
 void TNtRadioGroup::SetItemIndex(int i) {
@@ -129,7 +129,7 @@ void TNtRadioGroup::SetItemIndex(int i) {
   itemIndex_ = i;
   if (i >= 0 && i < ButtonCount()) buttons_[static_cast<size_t>(i)]->SetCheckedQuietly(true);
   updating_ = false;
-  Changed("ItemIndex");
+  Changed(vcl::TContentChange::ItemIndex);
 }
 
 void TNtRadioGroup::SetColumns(int n) {
@@ -144,7 +144,7 @@ void TNtRadioGroup::ButtonClicked(vcl::TObject* sender) {
   const auto it = std::find(buttons_.begin(), buttons_.end(), sender);
   if (it == buttons_.end()) return;
   itemIndex_ = static_cast<int>(it - buttons_.begin());
-  Changed("ItemIndex");
+  Changed(vcl::TContentChange::ItemIndex);
   OnClick(this);
 }
 

@@ -300,7 +300,7 @@ class TabSheetPeer : public PlainPeer {
  protected:
   void SyncContent() override {
     if (vcl::TPageControl* pages = sheet_.PageControl()) {
-      if (Peer* peer = View().PeerOf(*pages)) peer->Sync("Tabs");
+      if (Peer* peer = View().PeerOf(*pages)) peer->Sync(vcl::TContentChange::Tabs);
     }
   }
 

@@ -78,7 +78,7 @@ FormPeer::~FormPeer() {
 void FormPeer::ShowWindow() {
   QWidget* window = Widget();
   if (!window) return;
-  Sync({});
+  Sync(vcl::TChange::Any());
   window->setWindowModality(form_.FormState().Contains(vcl::fsModal) ? Qt::ApplicationModal
                                                                      : Qt::NonModal);
   if (form_.Position() != vcl::poDesigned) {

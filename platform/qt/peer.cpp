@@ -65,23 +65,63 @@ void Peer::SetWidget(QWidget* widget) {
   widget->setObjectName(QString::fromStdString(control_.Name()));
 }
 
-void Peer::Sync(std::string_view property) {
+void Peer::Sync(vcl::TChange change) {
   if (!widget_) return;
   ++syncing_;
-  const bool all = property.empty();
-  if (all || property == "Bounds") SyncGeometry();
-  if (all || property == "Visible") SyncVisible();
-  if (all || property == "Enabled") widget_->setEnabled(control_.Enabled());
-  if (all || property == "Font" || property == "Color") {
-    widget_->setFont(ToQFont(*control_.Font()));
-    SyncColor();
-  }
-  if (all || property == "Hint") SyncHint();
-  if (property != "Bounds" && property != "Visible" && property != "Enabled" &&
-      property != "Hint" && property != "ZOrder") {
-    SyncContent();
+  switch (change.GetKind()) {
+    case vcl::TChange::Kind::Any:
+      SyncGeometry();
+      SyncVisible();
+      widget_->setEnabled(control_.Enabled());
+      SyncFont();
+      SyncHint();
+      SyncContent();
+      break;
+    case vcl::TChange::Kind::Structure:
+      SyncStructure(*change.Structure());
+      break;
+    case vcl::TChange::Kind::Content:
+      SyncContent();
+      break;
   }
   --syncing_;
+}
+
+void Peer::SyncStructure(vcl::TStructureChange change) {
+  using enum vcl::TStructureChange;
+  switch (change) {
+    case Bounds:
+      SyncGeometry();
+      break;
+    case Visible:
+      SyncVisible();
+      break;
+    case Enabled:
+      widget_->setEnabled(control_.Enabled());
+      break;
+    case Font:
+    case Color:
+      // Texts are decoded by the font's character set, and some peers paint in the colours.
+      SyncFont();
+      SyncContent();
+      break;
+    case Hint:
+      SyncHint();
+      break;
+    case Name:
+      widget_->setObjectName(QString::fromStdString(control_.Name()));
+      break;
+    case Align:     // the new bounds follow
+    case ZOrder:    // the view restacks the siblings
+    case TabOrder:  // the focus follows the model's tab order, not the widgets'
+    case TabStop:
+      break;
+  }
+}
+
+void Peer::SyncFont() {
+  widget_->setFont(ToQFont(*control_.Font()));
+  SyncColor();
 }
 
 void Peer::SyncGeometry() {

@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <string_view>
 
 #include "platform/vcl/control.h"
 
@@ -35,9 +34,9 @@ class Peer {
   // The widget that holds the peers of the child controls.
   virtual QWidget* ChildHost() const { return widget_; }
 
-  // Brings the widget in line with the model: everything (empty property) or what a change of
-  // `property` touches.
-  void Sync(std::string_view property);
+  // Brings the widget in line with the model: what `change` touches (everything for
+  // TChange::Any()).
+  void Sync(vcl::TChange change);
 
   // A mouse press, release or double click at `pos` (widget coordinates). True when the event
   // is used up; false lets the widget handle it too. By default the event goes to the control
@@ -57,12 +56,16 @@ class Peer {
   virtual void SyncGeometry();
   virtual void SyncVisible();
   void SyncHint();
+  // The font and the colours.
+  void SyncFont();
   // The mouse event as the platform's mouse message to the control.
   void FeedMouse(const QMouseEvent& event, QPoint pos);
   // True while Sync runs (signals of the widget are then not input).
   bool Syncing() const { return syncing_ > 0; }
 
  private:
+  void SyncStructure(vcl::TStructureChange change);
+
   QtView& view_;
   vcl::TControl& control_;
   QPointer<QWidget> widget_;

@@ -94,7 +94,7 @@ void QtView::Build(vcl::TControl& control) {
   if (host) peer->Widget()->setParent(host);
   Peer* p = peer.get();
   peers_[&control] = std::move(peer);
-  p->Sync({});
+  p->Sync(vcl::TChange::Any());
   if (auto* w = dynamic_cast<vcl::TWinControl*>(&control)) {
     for (int i = 0; i < w->ControlCount(); ++i) Build(*w->Controls(i));
   }
@@ -129,7 +129,7 @@ void QtView::ParentChanged(vcl::TControl& c, vcl::TWinControl*) {
   Build(c);
 }
 
-void QtView::PropertyChanged(vcl::TPersistent& object, std::string_view property) {
+void QtView::PropertyChanged(vcl::TPersistent& object, vcl::TChange change) {
   if (dynamic_cast<vcl::TMenuItem*>(&object)) {
     MenusChanged();
     return;
@@ -138,7 +138,7 @@ void QtView::PropertyChanged(vcl::TPersistent& object, std::string_view property
   if (!control) return;
   Peer* peer = PeerOf(*control);
   if (!peer) return;
-  if (property == "ZOrder") {
+  if (change == vcl::TStructureChange::ZOrder) {
     if (vcl::TWinControl* parent = control->Parent()) {
       for (int i = 0; i < parent->ControlCount(); ++i) {
         if (Peer* sibling = PeerOf(*parent->Controls(i))) sibling->Widget()->raise();
@@ -146,7 +146,7 @@ void QtView::PropertyChanged(vcl::TPersistent& object, std::string_view property
     }
     return;
   }
-  peer->Sync(property);
+  peer->Sync(change);
 }
 
 void QtView::FormShown(vcl::TCustomForm& form) {

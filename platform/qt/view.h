@@ -53,7 +53,7 @@ class QtView : public QObject, public vcl::TModelObserver {
   // vcl::TModelObserver
   void ComponentDestroying(vcl::TComponent& c) override;
   void ParentChanged(vcl::TControl& c, vcl::TWinControl* oldParent) override;
-  void PropertyChanged(vcl::TPersistent& object, std::string_view property) override;
+  void PropertyChanged(vcl::TPersistent& object, vcl::TChange change) override;
   void FormShown(vcl::TCustomForm& form) override;
   void FormHidden(vcl::TCustomForm& form) override;
   void FocusChanged(vcl::TCustomForm& form, vcl::TWinControl* focused) override;

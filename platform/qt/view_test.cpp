@@ -359,7 +359,8 @@ TEST_F(QtViewForm, PageControlShowsVisibleTabsAndChangesPagesOnClick) {
   EXPECT_EQ(f.events, (std::vector<std::string>{"page"}));
 }
 
-// Each kind of change the model announces reaches the widgets.
+// Each kind of change the model announces reaches the widgets, also a property written by name
+// whose setter announces nothing.
 TEST_F(QtViewForm, ModelChangesReachTheWidgets) {
   auto* bar = window->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
@@ -396,6 +397,12 @@ TEST_F(QtViewForm, ModelChangesReachTheWidgets) {
          f.edit->SetHint(Ansi("代码|输入料号"));
        },
        [&] { return Widget(f.edit)->toolTip() == QString::fromUtf8("代码"); }},
+      {"written by name",
+       [&] {
+         f.memo->SetHint("note");
+         ASSERT_TRUE(SetPropText(f.memo, "ShowHint", "True"));
+       },
+       [&] { return Widget(f.memo)->toolTip() == "note"; }},
   };
   for (const Case& c : cases) {
     c.change();

@@ -30,7 +30,7 @@ TAlignment TStringAlignGrid::ColAlignment(int col) const {
 void TStringAlignGrid::SetColAlignment(int col, TAlignment alignment) {
   if (col < 0 || col >= ColCount()) return;
   alignments_[col] = alignment;
-  Changed("Cells");
+  Changed(TContentChange::Cells);
 }
 
 TCellEditorKind TStringAlignGrid::ColEditor(int col) const {
@@ -40,7 +40,7 @@ TCellEditorKind TStringAlignGrid::ColEditor(int col) const {
 void TStringAlignGrid::SetColEditor(int col, TCellEditorKind kind) {
   if (col < 0 || col >= ColCount()) return;
   editors_[col] = kind;
-  Changed("Cells");
+  Changed(TContentChange::Cells);
 }
 
 TStrings* TStringAlignGrid::PickList(int col) {

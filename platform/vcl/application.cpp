@@ -218,8 +218,8 @@ LRESULT SendMessage(HWND handle, uint32_t msg, WPARAM wParam, LPARAM lParam) {
   return Application().SendMessage(handle, msg, wParam, lParam);
 }
 
-void NotifyPropertyChanged(TPersistent& object, std::string_view property) {
-  Application().Notify([&](TModelObserver& o) { o.PropertyChanged(object, property); });
+void NotifyPropertyChanged(TPersistent& object, TChange change) {
+  Application().Notify([&](TModelObserver& o) { o.PropertyChanged(object, change); });
 }
 
 void NotifyComponentDestroying(TComponent& c) {

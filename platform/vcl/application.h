@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/changes.h"
 #include "platform/vcl/enum_names.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/messages.h"
@@ -127,7 +128,7 @@ class TModelObserver {
   virtual ~TModelObserver() = default;
   virtual void ComponentDestroying(TComponent& /*c*/) {}
   virtual void ParentChanged(TControl& /*c*/, TWinControl* /*oldParent*/) {}
-  virtual void PropertyChanged(TPersistent& /*object*/, std::string_view /*property*/) {}
+  virtual void PropertyChanged(TPersistent& /*object*/, TChange /*change*/) {}
   virtual void FormShown(TCustomForm& /*form*/) {}
   virtual void FormHidden(TCustomForm& /*form*/) {}
   virtual void FocusChanged(TCustomForm& /*form*/, TWinControl* /*focused*/) {}
@@ -245,7 +246,7 @@ bool PostMessage(HWND handle, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0
 LRESULT SendMessage(HWND handle, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Change notifications raised by the model.
-void NotifyPropertyChanged(TPersistent& object, std::string_view property);
+void NotifyPropertyChanged(TPersistent& object, TChange change);
 void NotifyComponentDestroying(TComponent& c);
 
 }  // namespace pxq::vcl

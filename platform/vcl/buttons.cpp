@@ -44,14 +44,14 @@ void TBitBtn::SetGlyph(const TBitmap& glyph) {
   if (glyph_.Height() > 0 && glyph_.Width() % glyph_.Height() == 0) {
     SetNumGlyphs(glyph_.Width() / glyph_.Height());
   }
-  Changed("Glyph");
+  Changed(TContentChange::Glyph);
 }
 
 void TBitBtn::SetNumGlyphs(int n) {
   n = std::clamp(n, 1, 4);
   if (n == numGlyphs_) return;
   numGlyphs_ = n;
-  Changed("NumGlyphs");
+  Changed(TContentChange::Glyph);
 }
 
 void TBitBtn::Click() {
@@ -106,10 +106,10 @@ void TSpeedButton::SetDown(bool v) {
   if (v) {
     ForEachInGroup([](TSpeedButton* b) {
       b->down_ = false;
-      b->Changed("Down");
+      b->Changed(TContentChange::State);
     });
   }
-  Changed("Down");
+  Changed(TContentChange::State);
 }
 
 void TSpeedButton::SetAllowAllUp(bool v) {
@@ -120,7 +120,7 @@ void TSpeedButton::SetAllowAllUp(bool v) {
 void TSpeedButton::SetFlat(bool v) {
   if (v == flat_) return;
   flat_ = v;
-  Changed("Flat");
+  Changed(TContentChange::Appearance);
 }
 
 void TSpeedButton::SetGlyph(const TBitmap& glyph) {
@@ -128,14 +128,14 @@ void TSpeedButton::SetGlyph(const TBitmap& glyph) {
   if (glyph_.Height() > 0 && glyph_.Width() % glyph_.Height() == 0) {
     SetNumGlyphs(glyph_.Width() / glyph_.Height());
   }
-  Changed("Glyph");
+  Changed(TContentChange::Glyph);
 }
 
 void TSpeedButton::SetNumGlyphs(int n) {
   n = std::clamp(n, 1, 4);
   if (n == numGlyphs_) return;
   numGlyphs_ = n;
-  Changed("NumGlyphs");
+  Changed(TContentChange::Glyph);
 }
 
 bool TSpeedButton::DialogChar(char ch) {

@@ -91,7 +91,7 @@ void TComponent::SetName(const std::string& name) {
   if (name == name_) return;
   ValidateName(name);
   name_ = name;
-  NotifyPropertyChanged(*this, "Name");
+  NotifyPropertyChanged(*this, TStructureChange::Name);
 }
 
 std::string TComponent::NamePath() const {

@@ -109,7 +109,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  Changed("Bounds");
+  Changed(TStructureChange::Bounds);
   if (resized && !Loading()) Resize();
   RequestAlign();
 }
@@ -127,7 +127,7 @@ TPoint TControl::ClientOrigin() const {
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
   align_ = align;
-  Changed("Align");
+  Changed(TStructureChange::Align);
   RequestAlign();
 }
 
@@ -135,7 +135,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   VisibleChanged();
-  Changed("Visible");
+  Changed(TStructureChange::Visible);
   RequestAlign();
 }
 
@@ -152,20 +152,20 @@ void TControl::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   EnabledChanged();
-  Changed("Enabled");
+  Changed(TStructureChange::Enabled);
 }
 
 void TControl::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
-  Changed("Caption");
+  Changed(TContentChange::Text);
   TextChanged();
 }
 
 void TControl::SetHint(const std::string& hint) {
   if (hint == hint_) return;
   hint_ = hint;
-  Changed("Hint");
+  Changed(TStructureChange::Hint);
 }
 
 bool TControl::ShowHint() const {
@@ -187,7 +187,7 @@ void TControl::SetParentFont(bool v) {
 
 void TControl::FontChanged() {
   parentFont_ = false;
-  Changed("Font");
+  Changed(TStructureChange::Font);
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
     for (TControl* c : w->controls_) {
       if (c->parentFont_) {
@@ -202,7 +202,7 @@ void TControl::SetColor(TColor color) {
   parentColor_ = false;
   if (color == color_) return;
   color_ = color;
-  Changed("Color");
+  Changed(TStructureChange::Color);
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
     for (TControl* c : w->controls_) {
       if (c->parentColor_) {
@@ -287,7 +287,7 @@ void TControl::BringToFront() {
   auto& list = parent_->controls_;
   std::erase(list, this);
   list.push_back(this);
-  Changed("ZOrder");
+  Changed(TStructureChange::ZOrder);
 }
 
 void TControl::SendToBack() {
@@ -295,10 +295,10 @@ void TControl::SendToBack() {
   auto& list = parent_->controls_;
   std::erase(list, this);
   list.insert(list.begin(), this);
-  Changed("ZOrder");
+  Changed(TStructureChange::ZOrder);
 }
 
-void TControl::Changed(std::string_view property) { NotifyPropertyChanged(*this, property); }
+void TControl::Changed(TChange change) { NotifyPropertyChanged(*this, change); }
 
 void TControl::RequestAlign() {
   if (parent_ && (align_ != alNone || parent_->aligning_)) parent_->Realign();
@@ -401,7 +401,7 @@ void TWinControl::SetTabOrder(int order) {
   const int n = static_cast<int>(list.size());
   if (order < 0 || order > n) order = n;
   list.insert(list.begin() + order, this);
-  Changed("TabOrder");
+  Changed(TStructureChange::TabOrder);
 }
 
 void TWinControl::FixupTabList() {
@@ -430,7 +430,7 @@ void TWinControl::FixupTabList() {
 void TWinControl::SetTabStop(bool v) {
   if (v == tabStop_) return;
   tabStop_ = v;
-  Changed("TabStop");
+  Changed(TStructureChange::TabStop);
 }
 
 std::vector<TWinControl*> TWinControl::GetTabOrderList() const {

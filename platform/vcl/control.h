@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/changes.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/enum_names.h"
 #include "platform/vcl/events.h"
@@ -153,7 +154,7 @@ class TControl : public TComponent {
   virtual void VisibleChanged();
   virtual void FontChanged();
   // Tells observers of the model that a property changed.
-  void Changed(std::string_view property);
+  void Changed(TChange change);
   bool Loading() const { return ComponentState().Contains(csLoading); }
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   // The parent realigns its children after a change of this control.

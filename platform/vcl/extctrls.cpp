@@ -107,7 +107,7 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105
 void TImage::SetPicture(const TBitmap& b) {
   picture_ = b;
   if (autoSize_ && !picture_.Empty()) SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
-  Changed("Picture");
+  Changed(TContentChange::Picture);
 }
 
 void TImage::SetAutoSize(bool v) {
@@ -135,7 +135,7 @@ TAnimate::TAnimate(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 100
 void TAnimate::SetActive(bool v) {
   if (v == active_) return;
   active_ = v;
-  Changed("Active");
+  Changed(TContentChange::Animation);
   if (Loading()) return;
   if (v) {
     OnStart(this);

@@ -102,7 +102,7 @@ void TFont::DefineClass(TClassBuilder<TFont>& c) {
 }
 
 void TFont::Changed() {
-  NotifyPropertyChanged(*this, "Font");
+  NotifyPropertyChanged(*this, TStructureChange::Font);
   OnChange(this);
 }
 

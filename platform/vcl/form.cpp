@@ -309,7 +309,7 @@ void TCustomForm::Release() { Application().PostMessage(Handle(), CM_RELEASE); }
 void TCustomForm::SetWindowState(TWindowState s) {
   if (s == windowState_) return;
   windowState_ = s;
-  Changed("WindowState");
+  Changed(TContentChange::WindowState);
 }
 
 TButtonControl* TCustomForm::DefaultButton() const {
@@ -370,7 +370,7 @@ bool TCustomForm::DialogChar(char ch) { return Enabled() && OfferDialogChar(this
 void TCustomForm::SetMenu(TMainMenu* menu) {
   if (menu == menu_) return;
   menu_ = menu;
-  Changed("Menu");
+  Changed(TContentChange::Menu);
 }
 
 void TCustomForm::Notification(TComponent* c, TOperation op) {

@@ -331,8 +331,9 @@ TEST(Observer, ViewsFollowShowingFocusAndPropertyChanges) {
     void FocusChanged(TCustomForm&, TWinControl* c) override {
       log.push_back("focus " + (c ? c->Name() : std::string("-")));
     }
-    void PropertyChanged(TPersistent& o, std::string_view p) override {
-      if (p == "Caption") log.push_back("caption " + static_cast<TComponent&>(o).Name());
+    void PropertyChanged(TPersistent& o, TChange change) override {
+      if (change == TContentChange::Text)
+        log.push_back("caption " + static_cast<TComponent&>(o).Name());
     }
     void ComponentDestroying(TComponent& c) override { log.push_back("free " + c.Name()); }
   } recorder;

@@ -32,7 +32,7 @@ void TStringGrid::Trim() {
   fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
   col_ = std::clamp(col_, fixedCols_, colCount_ - 1);
   row_ = std::clamp(row_, fixedRows_, rowCount_ - 1);
-  Changed("Cells");
+  Changed(TContentChange::Cells);
 }
 
 void TStringGrid::SetColCount(int n) {
@@ -67,7 +67,7 @@ void TStringGrid::SetCells(int col, int row, const std::string& text) {
   } else {
     cells_[{col, row}] = text;
   }
-  Changed("Cells");
+  Changed(TContentChange::Cells);
 }
 
 void TStringGrid::SetDefaultColWidth(int w) { defaultColWidth_ = std::clamp(w, 0, 100000); }
@@ -81,7 +81,7 @@ int TStringGrid::ColWidths(int col) const {
 void TStringGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) return;
   colWidths_[col] = std::clamp(width, 0, 100000);
-  Changed("ColWidths");
+  Changed(TContentChange::CellSizes);
 }
 
 int TStringGrid::RowHeights(int row) const {
@@ -92,7 +92,7 @@ int TStringGrid::RowHeights(int row) const {
 void TStringGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) return;
   rowHeights_[row] = std::clamp(height, 0, 100000);
-  Changed("RowHeights");
+  Changed(TContentChange::CellSizes);
 }
 
 bool TStringGrid::SelectCell(int col, int row) {
@@ -103,7 +103,7 @@ bool TStringGrid::SelectCell(int col, int row) {
   if (!canSelect) return false;
   col_ = col;
   row_ = row;
-  Changed("Selection");
+  Changed(TContentChange::Selection);
   return true;
 }
 

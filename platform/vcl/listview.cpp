@@ -309,7 +309,7 @@ TListView::TListView(TComponent* owner)
   SetBounds(0, 0, 250, 150);
   SetTabStop(true);
   SetColor(clWindow);
-  columns_->OnUpdate = [this](TCollection*, TCollectionItem*) { Changed("Columns"); };
+  columns_->OnUpdate = [this](TCollection*, TCollectionItem*) { Changed(TContentChange::Columns); };
 }
 
 TListItem* TListView::Selected() const {
@@ -375,7 +375,7 @@ TListItem* TListView::FindCaption(int start, std::string_view caption) const {
 void TListView::SetViewStyle(TViewStyle v) {
   if (v == viewStyle_) return;
   viewStyle_ = v;
-  Changed("ViewStyle");
+  Changed(TContentChange::ViewStyle);
 }
 
 void TListView::SetSortType(TSortType s) {
@@ -404,7 +404,7 @@ bool TListView::CustomSort(const TLVCompare& compare, intptr_t data) {
   };
   std::stable_sort(items_->items_.begin(), items_->items_.end(), less);
   sorting_ = false;
-  Changed("Items");
+  Changed(TContentChange::Items);
   return true;
 }
 
@@ -421,7 +421,7 @@ void TListView::EndUpdate() {
   if (updateCount_ > 0 && --updateCount_ == 0 && changedInUpdate_) {
     changedInUpdate_ = false;
     SortIfNeeded();
-    Changed("Items");
+    Changed(TContentChange::Items);
   }
 }
 
@@ -438,7 +438,7 @@ void TListView::ItemChanged(TListItem* item, TItemChange change) {
     changedInUpdate_ = true;
   } else {
     if (change == ctText) SortIfNeeded();
-    Changed("Items");
+    Changed(TContentChange::Items);
   }
   if (item) OnChange(this, item, change);
 }
@@ -504,7 +504,7 @@ void TListView::SetOwnerData(bool v) {
   items_->madeIndex_.clear();
   items_->ownerCount_ = 0;
   editing_ = focusedItem_ = nullptr;
-  Changed("Items");
+  Changed(TContentChange::Items);
 }
 
 void TListView::UpdateItems(int first, int last) {

@@ -126,7 +126,9 @@ TEST_F(ListView, SelectionAndInPlaceEditOfACaption) {
 TEST_F(ListView, UpdatesAreAnnouncedOnceAndRowsReachedByPath) {
   struct Counter : TModelObserver {
     int items = 0;
-    void PropertyChanged(TPersistent&, std::string_view p) override { items += p == "Items"; }
+    void PropertyChanged(TPersistent&, TChange change) override {
+      items += change == TContentChange::Items;
+    }
   } counter;
   Application().AddObserver(&counter);
   lv->Items()->BeginUpdate();

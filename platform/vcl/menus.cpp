@@ -43,7 +43,7 @@ void TMenuItem::BeforeDestruction() {
 void TMenuItem::SetCaption(const std::string& c) {
   if (c == caption_) return;
   caption_ = c;
-  NotifyPropertyChanged(*this, "Caption");
+  NotifyPropertyChanged(*this, TContentChange::Text);
 }
 
 void TMenuItem::SetChecked(bool v) {
@@ -56,19 +56,19 @@ void TMenuItem::SetChecked(bool v) {
       }
     }
   }
-  NotifyPropertyChanged(*this, "Checked");
+  NotifyPropertyChanged(*this, TContentChange::State);
 }
 
 void TMenuItem::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
-  NotifyPropertyChanged(*this, "Enabled");
+  NotifyPropertyChanged(*this, TStructureChange::Enabled);
 }
 
 void TMenuItem::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
-  NotifyPropertyChanged(*this, "Visible");
+  NotifyPropertyChanged(*this, TStructureChange::Visible);
 }
 
 TMenuItem* TMenuItem::Items(int i) const {
@@ -87,7 +87,7 @@ void TMenuItem::Insert(int i, TMenuItem* item) {
   i = std::clamp(i, 0, Count());
   items_.insert(items_.begin() + i, item);
   item->parent_ = this;
-  NotifyPropertyChanged(*this, "Items");
+  NotifyPropertyChanged(*this, TContentChange::Items);
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -95,7 +95,7 @@ void TMenuItem::Remove(TMenuItem* item) {
   if (it == items_.end()) return;
   items_.erase(it);
   item->parent_ = nullptr;
-  if (!ComponentState().Contains(csDestroying)) NotifyPropertyChanged(*this, "Items");
+  if (!ComponentState().Contains(csDestroying)) NotifyPropertyChanged(*this, TContentChange::Items);
 }
 
 void TMenuItem::Delete(int i) { Remove(Items(i)); }

@@ -61,7 +61,7 @@ void TTabSheet::SetPageIndex(int i) {
   std::erase(pages, this);
   i = std::clamp(i, 0, static_cast<int>(pages.size()));
   pages.insert(pages.begin() + i, this);
-  pageControl_->Changed("Pages");
+  pageControl_->Changed(TContentChange::Pages);
 }
 
 int TTabSheet::TabIndex() const {
@@ -77,8 +77,8 @@ int TTabSheet::TabIndex() const {
 void TTabSheet::SetTabVisible(bool v) {
   if (v == tabVisible_) return;
   tabVisible_ = v;
-  Changed("TabVisible");
-  if (pageControl_) pageControl_->Changed("Tabs");
+  Changed(TContentChange::Tabs);
+  if (pageControl_) pageControl_->Changed(TContentChange::Tabs);
 }
 
 TComponent* TTabSheet::GetParentComponent() const { return pageControl_; }
@@ -127,7 +127,7 @@ void TPageControl::InsertPage(TTabSheet* page) {
   pages_.push_back(page);
   page->pageControl_ = this;
   if (!activePage_ && !Loading() && !page->Loading()) ShowPage(page, false);
-  Changed("Pages");
+  Changed(TContentChange::Pages);
 }
 
 void TPageControl::RemovePage(TTabSheet* page) {
@@ -144,7 +144,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
     activePage_ = nullptr;
     if (next) ShowPage(next, false);
   }
-  if (!ComponentState().Contains(csDestroying)) Changed("Pages");
+  if (!ComponentState().Contains(csDestroying)) Changed(TContentChange::Pages);
 }
 
 void TPageControl::ShowPage(TTabSheet* page, bool moveFocus) {
@@ -162,7 +162,7 @@ void TPageControl::ShowPage(TTabSheet* page, bool moveFocus) {
     }
   }
   if (old && old != page) old->SetVisible(false);
-  Changed("ActivePage");
+  Changed(TContentChange::ActivePage);
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {

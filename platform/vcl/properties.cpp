@@ -244,10 +244,10 @@ std::optional<TPropRef> Resolve(const TObject* obj, std::string_view name) {
 }
 
 // Observers hear of every property written by name (descriptions, language files), also of
-// those whose setters do not announce themselves.
+// those whose setters do not announce themselves; such a write may touch anything.
 bool Written(const TPropRef& ref, bool ok) {
   if (ok) {
-    if (auto* p = dynamic_cast<TPersistent*>(ref.Object)) NotifyPropertyChanged(*p, ref.Prop->Name);
+    if (auto* p = dynamic_cast<TPersistent*>(ref.Object)) NotifyPropertyChanged(*p, TChange::Any());
   }
   return ok;
 }

@@ -107,7 +107,7 @@ void TCustomEdit::SetMaxLength(int n) { editor_.SetMaxLength(n); }
 void TCustomEdit::SetReadOnly(bool v) {
   if (v == readOnly_) return;
   readOnly_ = v;
-  Changed("ReadOnly");
+  Changed(TContentChange::ReadOnly);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase c) {
@@ -126,7 +126,7 @@ void TCustomEdit::SelectAll() { editor_.SetSel(0, static_cast<int>(editor_.EditT
 void TCustomEdit::EditorChanged() {
   if (editor_.EditText() == text_) return;
   text_ = editor_.EditText();
-  Changed("Text");
+  Changed(TContentChange::Text);
   Change();
 }
 
@@ -199,7 +199,7 @@ TMaskEdit::TMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
 void TMaskEdit::SetEditMask(const std::string& mask) {
   if (mask == EditMask()) return;
   editor_.SetMask(mask);
-  Changed("EditMask");
+  Changed(TContentChange::EditMask);
   EditorChanged();
 }
 
@@ -344,7 +344,7 @@ TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) { SetBounds(0, 0
 void TCheckBox::SetState(TCheckBoxState s) {
   if (s == state_) return;
   state_ = s;
-  Changed("State");
+  Changed(TContentChange::State);
   if (!Loading()) RaiseClick();
 }
 
@@ -379,7 +379,7 @@ void TRadioButton::SetChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
   SetTabStop(v);
-  Changed("Checked");
+  Changed(TContentChange::State);
   if (!v) return;
   if (TWinControl* parent = Parent()) {
     for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -430,7 +430,7 @@ void TComboBox::ItemsChanged() {
     itemIndex_ = -1;
     if (style_ == csDropDownList) TControl::SetText(std::string());
   }
-  Changed("Items");
+  Changed(TContentChange::Items);
 }
 
 void TComboBox::SetItemIndex(int i) {
@@ -438,7 +438,7 @@ void TComboBox::SetItemIndex(int i) {
   if (i == itemIndex_ && (i < 0 || text_ == items_->Strings(i))) return;
   itemIndex_ = i;
   TControl::SetText(i >= 0 ? items_->Strings(i) : std::string());
-  Changed("ItemIndex");
+  Changed(TContentChange::ItemIndex);
 }
 
 void TComboBox::SetText(const std::string& text) {
@@ -455,7 +455,7 @@ void TComboBox::SetStyle(TComboBoxStyle s) {
   if (s == style_) return;
   style_ = s;
   if (s == csDropDownList && itemIndex_ < 0) TControl::SetText(std::string());
-  Changed("Style");
+  Changed(TContentChange::Style);
 }
 
 void TComboBox::SelectItem(int i) {

@@ -45,13 +45,13 @@ TToolBar* TToolButton::ToolBar() const { return dynamic_cast<TToolBar*>(Parent()
 void TToolButton::SetImageIndex(int i) {
   if (i == imageIndex_) return;
   imageIndex_ = i;
-  Changed("ImageIndex");
+  Changed(TContentChange::ImageIndex);
 }
 
 void TToolButton::SetStyle(TToolButtonStyle s) {
   if (s == style_) return;
   style_ = s;
-  Changed("Style");
+  Changed(TContentChange::Style);
   if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
 }
 
@@ -64,11 +64,11 @@ void TToolButton::SetDown(bool v) {
       auto* b = dynamic_cast<TToolButton*>(Parent()->Controls(i));
       if (b && b != this && b->grouped_ && b->style_ == tbsCheck && b->down_) {
         b->down_ = false;
-        b->Changed("Down");
+        b->Changed(TContentChange::State);
       }
     }
   }
-  Changed("Down");
+  Changed(TContentChange::State);
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* menu) {
