@@ -9,6 +9,7 @@
 #include "platform/os/codepage.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/listview.h"
+#include "platform/vcl/placement.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace pxq::i18n {
@@ -31,10 +32,7 @@ struct Fixture {
   }
   template <class T>
   T* Make(const char* name) {
-    auto* c = new T(form.get());
-    c->SetName(name);
-    c->SetParent(form.get());
-    return c;
+    return vcl::Place<T>(form.get(), form.get(), name);
   }
   // Reads `xml` (UTF-8 source text) into the form through a controller.
   void Read(std::string_view xml) {

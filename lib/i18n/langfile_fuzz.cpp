@@ -7,31 +7,24 @@
 #include "lib/i18n/language_controller.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/listview.h"
+#include "platform/vcl/placement.h"
 #include "platform/vcl/stdctrls.h"
 
 namespace {
 
 using namespace pxq;
 
-template <class T>
-T* Add(vcl::TForm* form, const char* name) {
-  auto* c = new T(form);
-  c->SetName(name);
-  c->SetParent(form);
-  return c;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<vcl::TForm> form(vcl::CreateForm<vcl::TForm>(nullptr));
   form->SetName("frmFuzz");
-  Add<vcl::TLabel>(form.get(), "lblName");
-  Add<vcl::TMemo>(form.get(), "meNote");
-  auto* combo = Add<vcl::TComboBox>(form.get(), "cboKind");
+  vcl::Place<vcl::TLabel>(form.get(), form.get(), "lblName");
+  vcl::Place<vcl::TMemo>(form.get(), form.get(), "meNote");
+  auto* combo = vcl::Place<vcl::TComboBox>(form.get(), form.get(), "cboKind");
   combo->Items()->SetText("a\nb\n");
   combo->SetItemIndex(0);
-  auto* list = Add<vcl::TListView>(form.get(), "lvRows");
+  auto* list = vcl::Place<vcl::TListView>(form.get(), form.get(), "lvRows");
   list->Columns()->Add();
   list->Items()->Add();
   auto* controller = new i18n::TNtLangController(form.get());

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/os/codepage.h"
+#include "platform/vcl/placement.h"
 
 namespace pxq::i18n::testing {
 
@@ -45,30 +46,20 @@ void TfrmLangSample::DefineClass(vcl::TClassBuilder<TfrmLangSample>&) {}
 TfrmLangBase::TfrmLangBase(vcl::TComponent* owner) : vcl::TForm(owner) {
   SetName("frmLangBase");
   SetCaption("NTForm");
-  lblTitle = new vcl::TLabel(this);
-  lblTitle->SetName("lblTitle");
-  lblTitle->SetParent(this);
-  btnOk = new vcl::TButton(this);
-  btnOk->SetName("btnOk");
-  btnOk->SetParent(this);
-  cboSort = new vcl::TComboBox(this);
-  cboSort->SetName("cboSort");
-  cboSort->SetParent(this);
+  lblTitle = vcl::Place<vcl::TLabel>(this, this, "lblTitle");
+  btnOk = vcl::Place<vcl::TButton>(this, this, "btnOk");
+  cboSort = vcl::Place<vcl::TComboBox>(this, this, "cboSort");
   cboSort->SetStyle(vcl::csDropDownList);
   cboSort->Items()->Add("Item");
   cboSort->Items()->Add("Supplier");
   cboSort->SetItemIndex(1);
-  chkPrint = new vcl::TCheckBox(this);
-  chkPrint->SetName("chkPrint");
-  chkPrint->SetParent(this);
+  chkPrint = vcl::Place<vcl::TCheckBox>(this, this, "chkPrint");
   LangController = new TNtLangController(this);
   LangController->SetName("LangController");
 }
 
 TfrmLangSample::TfrmLangSample(vcl::TComponent* owner) : TfrmLangBase(owner) {
-  lblNote = new vcl::TLabel(this);
-  lblNote->SetName("lblNote");
-  lblNote->SetParent(this);
+  lblNote = vcl::Place<vcl::TLabel>(this, this, "lblNote");
 }
 
 }  // namespace pxq::i18n::testing
