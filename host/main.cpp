@@ -31,8 +31,8 @@
 #include "host/notifications.h"
 #include "host/qt_windows.h"
 #include "host/unattended.h"
+#include "lib/controls/qt/control_peers.h"
 #include "platform/os/sysinfo.h"
-#include "platform/qt/control_peers.h"
 #include "platform/qt/view.h"
 
 namespace {
@@ -140,7 +140,7 @@ int Show(const CommandLine& line, int argc, char** argv) {
   QApplication app(argc, argv);
   // The plug-in's forms live in the process's one UI model (a shared library); this view gives
   // every form shown there a real window, the framework's own controls included.
-  qt::RegisterControlPeers();
+  controls::qt::RegisterControlPeers();
   const qt::QtView view;
   Identity identity = DemoIdentity();
   identity.user = line.Get("--user", identity.user);

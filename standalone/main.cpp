@@ -23,10 +23,10 @@
 
 #include "PXQR07C/pxqr07.h"
 #include "appserver/net/transport.h"
+#include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
 #include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
-#include "platform/qt/control_peers.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/application.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   // whose message boxes are recorded, not shown; the window follows.
   const bool unattended = describe || !screenshot.empty();
   std::unique_ptr<pxq::qt::QtView> view;
-  pxq::qt::RegisterControlPeers();
+  pxq::controls::qt::RegisterControlPeers();
   pxq::controls::RegisterControlClasses();
   // As in the plug-in: a server address other than 127.0.0.1 is reached over TCP.
   pxq::appserver::RegisterAppServerTransport();

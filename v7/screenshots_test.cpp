@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "PXQR07C/pxqr07.h"
+#include "lib/controls/qt/control_peers.h"
+#include "lib/controls/qt/test_environment.h"
 #include "lib/controls/register.h"
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
-#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::pxqr07 {

@@ -12,8 +12,8 @@
 #include "lib/dialog/gene_condition.h"
 #include "platform/os/codepage.h"
 
+#include "lib/controls/qt/control_peers.h"
 #include "lib/dialog/test_support.h"
-#include "platform/qt/control_peers.h"
 #include "platform/qt/view.h"
 
 namespace pxq::dialog {
@@ -27,7 +27,7 @@ TEST(DialogWindow, TheGenericDialogOpensInAWindow) {
   QApplication qapp(argc, argv);
   testing::Environment env;
   qt::QtView view;
-  qt::RegisterControlPeers();
+  controls::qt::RegisterControlPeers();
   auto form = testing::NewDialog(env.host);
   form->Show();
   QApplication::processEvents();
@@ -49,7 +49,7 @@ TEST(DialogWindow, TheSaveSchemeDialogInEachLanguage) {
   char name[] = "pxq_dialog_window_test";
   char* argv[] = {name, nullptr};
   QApplication qapp(argc, argv);
-  qt::RegisterControlPeers();
+  controls::qt::RegisterControlPeers();
   const char* dir = std::getenv("PXQ_IMAGES_DIR");
   pxq::testing::TempDir temp;
   const std::filesystem::path folder = dir ? std::filesystem::path(dir) : temp.path();

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "lib/controls/qt/control_peers.h"
+#include "lib/controls/qt/test_environment.h"
 #include "lib/controls/register.h"
 #include "lib/dialog/test_support.h"
 #include "lib/notify/notify_form.h"
 #include "lib/notify/portal_standin.h"
 #include "lib/notify/portal_user.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
-#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::notify {

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "lib/controls/qt/control_peers.h"
+#include "lib/controls/qt/test_environment.h"
 #include "lib/controls/register.h"
 #include "lib/options/test_form.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
-#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::options {

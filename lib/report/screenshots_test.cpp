@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "lib/controls/qt/control_peers.h"
+#include "lib/controls/qt/test_environment.h"
 #include "lib/controls/register.h"
 #include "lib/dialog/test_support.h"
 #include "lib/report/base_rpt.h"
 #include "lib/report/running_win.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
-#include "platform/qt/test_environment.h"
 #include "platform/qt/view.h"
 
 namespace pxq::report {

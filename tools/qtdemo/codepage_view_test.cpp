@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "lib/controls/bit_check_box.h"
+#include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
 #include "lib/controls/select_panel.h"
 #include "lib/i18n/code_converter.h"
 #include "lib/i18n/test_support.h"
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
@@ -81,7 +81,7 @@ struct Configuration {
 class CodePageView : public ::testing::TestWithParam<Configuration> {
  protected:
   static void SetUpTestSuite() {
-    qt::RegisterControlPeers();
+    controls::qt::RegisterControlPeers();
     controls::RegisterControlClasses();
   }
 

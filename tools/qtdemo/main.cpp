@@ -7,9 +7,9 @@
 #include <iostream>
 #include <string>
 
+#include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
 #include "platform/os/codepage.h"
-#include "platform/qt/control_peers.h"
 #include "platform/qt/view.h"
 #include "tools/qtdemo/demo_form.h"
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   pxq::qt::QtView view;
-  pxq::qt::RegisterControlPeers();
+  pxq::controls::qt::RegisterControlPeers();
   pxq::controls::RegisterControlClasses();
 
   auto* form = pxq::vcl::CreateForm<pxq::demo::TfrmDemo>(nullptr);

@@ -1,5 +1,5 @@
 // The peers of the framework's self-drawing controls paint what the model computes.
-#include "platform/qt/control_peers.h"
+#include "lib/controls/qt/control_peers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,19 @@
 #include <QTabBar>
 #include <vector>
 
+#include "lib/controls/qt/test_environment.h"
 #include "lib/controls/radio_controls.h"
 #include "platform/qt/peer.h"
-#include "platform/qt/test_environment.h"
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/form.h"
 #include "testing/testing.h"
 
-namespace pxq::qt {
+namespace pxq::controls::qt {
 namespace {
 
 using namespace vcl;
+using namespace ::pxq::qt;
 
 class ControlPeers : public ::testing::Test {
  protected:
@@ -75,4 +76,4 @@ TEST_F(ControlPeers, RadioButtonCaptionIsPaintedInItsColor) {
 }
 
 }  // namespace
-}  // namespace pxq::qt
+}  // namespace pxq::controls::qt

@@ -3,8 +3,8 @@
 // controls use the peers of their standard base classes.
 #pragma once
 
-namespace pxq::qt {
+namespace pxq::controls::qt {
 
 void RegisterControlPeers();
 
-}  // namespace pxq::qt
+}  // namespace pxq::controls::qt

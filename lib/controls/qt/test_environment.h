@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <memory>
 
+#include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
-#include "platform/qt/control_peers.h"
 
-namespace pxq::qt::testing {
+namespace pxq::controls::qt::testing {
 
 class QtTestEnvironment : public ::testing::Environment {
  public:
@@ -34,4 +34,4 @@ class QtTestEnvironment : public ::testing::Environment {
 inline ::testing::Environment* const kQtTestEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
 
-}  // namespace pxq::qt::testing
+}  // namespace pxq::controls::qt::testing

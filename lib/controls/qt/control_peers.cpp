@@ -1,4 +1,4 @@
-#include "platform/qt/control_peers.h"
+#include "lib/controls/qt/control_peers.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,7 +10,9 @@
 #include "platform/qt/peer.h"
 #include "platform/qt/text.h"
 
-namespace pxq::qt {
+namespace pxq::controls::qt {
+
+using namespace ::pxq::qt;  // the view and its peers
 
 namespace {
 
@@ -160,4 +162,4 @@ void RegisterControlPeers() {
   RegisterPeer(controls::TExtPageControl::StaticClass(), ExtPageControlPeer);
 }
 
-}  // namespace pxq::qt
+}  // namespace pxq::controls::qt
