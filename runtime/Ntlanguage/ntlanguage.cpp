@@ -3,6 +3,8 @@
 // its characters are mapped with OpenCC (Taiwan-standard forms, which is what Big5 encodes) and
 // the result is encoded in the other code page. Invalid byte sequences and characters the target
 // code page lacks become "?". The C interface is described in docs/runtime.md.
+#include "runtime/Ntlanguage/ntlanguage.h"
+
 #include <opencc.h>
 
 #include <cstdlib>

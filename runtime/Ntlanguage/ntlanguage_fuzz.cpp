@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" void GBtoBIG5(const char* source, char** result);
-extern "C" void BIG5toGB(const char* source, char** result);
+#include "runtime/Ntlanguage/ntlanguage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
