@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -468,6 +469,56 @@ TEST(QtView, OwnerDataListShowsOnlyTheRowsOnScreen) {
                     tree->visualRect(tree->model()->index(9998, 0)).center());
   EXPECT_EQ(f.list->ItemIndex(), 9998);
   EXPECT_LT(made, 200);
+}
+
+// An owner-data list whose owner fetches its rows in parts: scrolled to its end, the Qt view
+// asks for more, and the rows added are inserted, so the view stays where it was scrolled.
+TEST(QtView, OwnerDataListFetchesMoreWhenScrolledToItsEnd) {
+  QtView view;
+  EveryControlForm f;
+  constexpr int kAll = 1000, kPacket = 50;
+  int fetches = 0;
+  f.list->SetOwnerData(true);
+  f.list->OnData = [](TObject*, TListItem* item) {
+    item->SetCaption("row " + std::to_string(item->Index()));
+  };
+  f.list->OnFetchMore = [&](TObject*) {
+    ++fetches;
+    const int count = std::min(f.list->Items()->Count() + kPacket, kAll);
+    f.list->SetMoreRows(count < kAll);
+    f.list->Items()->SetCount(count);
+  };
+  f.list->SetMoreRows(true);
+  f.list->Items()->SetCount(kPacket);
+  f.form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.WindowOf(*f.form)));
+  auto* tree = static_cast<QTreeView*>(W(view, f.list));
+  QApplication::processEvents();
+  const int shown = tree->model()->rowCount();  // Qt may ask for more as it lays the view out
+  ASSERT_LT(shown, kAll);
+
+  QScrollBar* bar = tree->verticalScrollBar();
+  auto toEnd = [&] {
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+  };
+  auto inSight = [&](int row) {
+    return tree->viewport()->rect().intersects(tree->visualRect(tree->model()->index(row, 0)));
+  };
+  toEnd();
+  // At least a packet more (Qt may ask again while it lays the rows out).
+  EXPECT_GE(tree->model()->rowCount(), shown + kPacket);
+  EXPECT_EQ(tree->model()->rowCount(), f.list->Items()->Count());
+  // Inserted, not reset: the row that was last is still in sight, the first is not.
+  EXPECT_TRUE(inSight(shown - 1));
+  EXPECT_FALSE(inSight(0));
+  for (int i = 0; i < kAll / kPacket && f.list->MoreRows(); ++i) toEnd();
+  EXPECT_EQ(tree->model()->rowCount(), kAll);
+  EXPECT_EQ(tree->model()->index(kAll - 1, 0).data().toString(), "row 999");
+  const int all = fetches;
+  bar->setValue(0);
+  toEnd();
+  EXPECT_EQ(fetches, all);  // nothing more to ask for
 }
 
 TEST(QtView, PopupMenusOpenedFromCodeShowAndTakeTheirAcceleratorKeys) {
