@@ -17,6 +17,9 @@ struct QuerySpec {
   std::vector<std::string> filters;
   std::vector<std::string> listColumns;  // columns when fewer parameters than filters are given
   bool parametersAreOneList = false;
+  // A query of the server's own tables: `from` is the table read for the code, there is no
+  // company, and every filter must be given (a key check: a missing part matches nothing).
+  const char* from = nullptr;
 };
 
 const std::vector<QuerySpec>& Specs() {
@@ -47,6 +50,14 @@ const std::vector<QuerySpec>& Specs() {
       {"CMSMK", {"02"}, {"MK001", "MK002", "MK003"}, {"MK001"}, {}},
       {"LRPLA", {"01"}, {"LA001", "LA002", "LA003", "LA004"}, {"LA001"}, {}},
       {"LRPLA", {"08"}, {"LA001", "LA002", "LA003", "LA004"}, {"LA005"}, {}},
+      // Is a scheme name taken: [name, user, program] (the save-scheme dialog asks).
+      {"GENES",
+       {"01"},
+       {"NCONDITION", "CREATOR", "PROGRAMME", "CREATE_DATE"},
+       {"NCONDITION", "CREATOR", "PROGRAMME"},
+       {},
+       false,
+       "CONSAVE"},
   };
   return specs;
 }
@@ -84,8 +95,17 @@ Variant QueryRegister(Store& store, const std::string& tableCode, const std::str
                             : spec->columns;
   std::string sql = "SELECT ";
   for (size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i];
-  sql += " FROM " + table + " WHERE COMPANY = ?";
-  Params params = {Variant(company)};
+  Params params;
+  if (spec->from) {
+    sql += " FROM " + std::string(spec->from) + " WHERE 1 = 1";
+    const bool whole = given.size() >= spec->filters.size() &&
+                       std::all_of(given.begin(), given.end(),
+                                   [&](const Variant& p) { return !InText(p, codePage).empty(); });
+    if (!whole) return Variant(VarArray::Of(std::vector<Variant>{}));
+  } else {
+    sql += " FROM " + table + " WHERE COMPANY = ?";
+    params.push_back(Variant(company));
+  }
   for (size_t i = 0; i < spec->filters.size() && i < given.size(); ++i) {
     const Variant& p = given[i];
     if (p.IsArray()) {

@@ -241,7 +241,18 @@ TEST_P(ReportCounterTest, QueriesAnswerTheRegistersByTableAndKey) {
       {"CMSMK", "01", A({Variant("1"), Variant("2")}), 4, 0, u"P01"},
       {"LRPLA", "08", A({Variant("2")}), 10, 3, u"0001"},
       {"LRPLA", "08", A({Variant("1")}), 2, 0, u"MRP2024-01"},
+      // A scheme name taken: the whole key, of the user's own scheme, is needed.
+      {"GENES", "01", A({Variant(u"月初方案"), Variant("U01"), Variant("PXQR07")}), 1, 0,
+       u"月初方案"},
+      {"GENES", "01", A({Variant(u"月初方案"), Variant("U02"), Variant("PXQR07")}), 0, 0, u""},
+      {"GENES", "01", A({Variant(u"月初方案"), Variant(""), Variant("PXQR07")}), 0, 0, u""},
+      {"GENES", "01", A({Variant(u"月初方案"), Variant("U01")}), 0, 0, u""},
+      {"GENES", "01", A({Variant(u"月初"), Variant("U01"), Variant("PXQR07")}), 0, 0, u""},
   };
+  ASSERT_EQ(U8(Call("InsertConTable", {A({Variant(u"月初方案"), Variant("U01"), Variant("20240501"),
+                                          Variant("PXQR07"), Variant("x.text;"), Variant("v\r\n"),
+                                          Variant(false)})})),
+            "");
   for (const Case& c : cases) {
     const Variant rows = query(c.table, c.key, c.params);
     ASSERT_EQ(rows.Array().Length(), c.rows) << c.table << " " << c.key;
