@@ -175,6 +175,22 @@ bool TControl::ShowHint() const {
 void TControl::SetShowHint(bool v) {
   showHint_ = v;
   parentShowHint_ = false;
+  HintShownChanged();
+}
+
+void TControl::SetParentShowHint(bool v) {
+  if (v == parentShowHint_) return;
+  parentShowHint_ = v;
+  HintShownChanged();
+}
+
+void TControl::HintShownChanged() {
+  Changed(TStructureChange::Hint);
+  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* c : w->controls_) {
+      if (c->parentShowHint_) c->HintShownChanged();
+    }
+  }
 }
 
 void TControl::SetParentFont(bool v) {

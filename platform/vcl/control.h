@@ -98,7 +98,7 @@ class TControl : public TComponent {
   bool ShowHint() const;
   void SetShowHint(bool v);
   bool ParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool v) { parentShowHint_ = v; }
+  void SetParentShowHint(bool v);
 
   TFont* Font() const { return font_.get(); }
   void SetFont(const TFont& font) { font_->Assign(font); }
@@ -159,6 +159,8 @@ class TControl : public TComponent {
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   // The parent realigns its children after a change of this control.
   void RequestAlign();
+  // Whether hints show may have changed here and in the children that follow this control.
+  void HintShownChanged();
 
   std::string text_;
 

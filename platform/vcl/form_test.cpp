@@ -352,5 +352,38 @@ TEST(Observer, ViewsFollowShowingFocusAndPropertyChanges) {
             (Log{"shown frm", "focus ed", "caption frm", "hidden frm", "free frm", "free ed"}));
 }
 
+// Whether a control shows hints follows its parent unless it has its own setting: a change
+// is announced to every control whose hints it turns on or off, and to no other.
+TEST(Observer, ShowHintIsAnnouncedToTheControlsThatFollowIt) {
+  testing::HeadlessApp app;
+  struct Recorder : TModelObserver {
+    Log log;
+    void PropertyChanged(TPersistent& o, TChange change) override {
+      if (change == TStructureChange::Hint) log.push_back(static_cast<TComponent&>(o).Name());
+    }
+  } recorder;
+  auto* form = new TForm(nullptr);
+  form->SetName("frm");
+  auto* group = new TGroupBox(form);
+  group->SetName("grp");
+  group->SetParent(form);
+  auto* follows = new TEdit(form);
+  follows->SetName("edFollows");
+  follows->SetParent(group);
+  auto* own = new TEdit(form);
+  own->SetName("edOwn");
+  own->SetParent(group);
+  own->SetShowHint(false);
+  Application().AddObserver(&recorder);
+  form->SetShowHint(true);
+  EXPECT_TRUE(follows->ShowHint());
+  EXPECT_FALSE(own->ShowHint());
+  own->SetParentShowHint(true);
+  EXPECT_TRUE(own->ShowHint());
+  Application().RemoveObserver(&recorder);
+  EXPECT_EQ(recorder.log, (Log{"frm", "grp", "edFollows", "edOwn"}));
+  delete form;
+}
+
 }  // namespace
 }  // namespace pxq::vcl
