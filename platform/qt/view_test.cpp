@@ -33,6 +33,7 @@
 #include "platform/vcl/listview.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/pagecontrol.h"
+#include "platform/vcl/placement.h"
 #include "platform/vcl/spin.h"
 #include "platform/vcl/toolbar.h"
 #include "testing/testing.h"
@@ -68,16 +69,6 @@ class QtEnvironment : public ::testing::Environment {
   std::unique_ptr<QApplication> app_;
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width,
-        int height) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
 
 QPoint Center(QWidget* w) { return w->rect().center(); }
 
@@ -125,37 +116,37 @@ struct EveryControlForm {
     auto* file = new TMenuItem(form);
     file->SetCaption(Ansi("文件"));
     menu->Items()->Add(file);
-    toolbar = Make<TToolBar>(form, form, "tbMain", 0, 0, 640, 26);
+    toolbar = Place<TToolBar>(form, form, "tbMain", 0, 0, 640, 26);
     toolbar->SetAlign(alTop);
     auto* tool = new TToolButton(form);
     tool->SetName("tbnNew");
     tool->SetParent(toolbar);
-    label = Make<TLabel>(form, form, "lblName", 8, 36, 60, 16);
+    label = Place<TLabel>(form, form, "lblName", 8, 36, 60, 16);
     label->SetCaption(Ansi("名称(&N)"));
-    big5Label = Make<TLabel>(form, form, "lblBig5", 8, 60, 60, 16);
+    big5Label = Place<TLabel>(form, form, "lblBig5", 8, 60, 60, 16);
     big5Label->Font()->SetCharset(CHINESEBIG5_CHARSET);
     big5Label->SetCaption(*os::WideToMultiByte(950, u"繁體"));
-    edit = Make<TCodeEdit>(form, form, "edName", 80, 34, 120, 21);
-    maskEdit = Make<TMaskEdit>(form, form, "meDate", 210, 34, 100, 21);
+    edit = Place<TCodeEdit>(form, form, "edName", 80, 34, 120, 21);
+    maskEdit = Place<TMaskEdit>(form, form, "meDate", 210, 34, 100, 21);
     maskEdit->SetEditMask("9999/99/99;1;_");
-    spin = Make<TSpinEdit>(form, form, "seCount", 320, 34, 60, 21);
+    spin = Place<TSpinEdit>(form, form, "seCount", 320, 34, 60, 21);
     spin->SetMaxValue(10);
-    memo = Make<TMemo>(form, form, "mmNote", 400, 34, 120, 50);
-    check = Make<TCheckBox>(form, form, "chkLock", 8, 90, 100, 17);
+    memo = Place<TMemo>(form, form, "mmNote", 400, 34, 120, 50);
+    check = Place<TCheckBox>(form, form, "chkLock", 8, 90, 100, 17);
     check->SetCaption(Ansi("锁定"));
     check->OnClick = [this](TObject*) { events.push_back("check"); };
-    radio1 = Make<TRadioButton>(form, form, "rdoA", 110, 90, 60, 17);
+    radio1 = Place<TRadioButton>(form, form, "rdoA", 110, 90, 60, 17);
     radio1->SetChecked(true);
-    radio2 = Make<TRadioButton>(form, form, "rdoB", 180, 90, 60, 17);
-    combo = Make<TComboBox>(form, form, "cboSort", 250, 90, 100, 21);
+    radio2 = Place<TRadioButton>(form, form, "rdoB", 180, 90, 60, 17);
+    combo = Place<TComboBox>(form, form, "cboSort", 250, 90, 100, 21);
     combo->SetStyle(csDropDownList);
     combo->Items()->Add(Ansi("料号"));
     combo->Items()->Add(Ansi("日期"));
     combo->SetItemIndex(0);
-    speed = Make<TSpeedButton>(form, form, "btnFind", 360, 90, 23, 22);
+    speed = Place<TSpeedButton>(form, form, "btnFind", 360, 90, 23, 22);
     speed->SetCaption("...");
     speed->OnClick = [this](TObject*) { events.push_back("speed"); };
-    list = Make<TListView>(form, form, "lvRows", 8, 120, 240, 100);
+    list = Place<TListView>(form, form, "lvRows", 8, 120, 240, 100);
     list->SetViewStyle(vsReport);
     for (const char* caption : {"代码", "名称"}) list->Columns()->Add()->SetCaption(Ansi(caption));
     for (const char* code : {"A01", "B02", "C03"}) {
@@ -163,7 +154,7 @@ struct EveryControlForm {
       item->SetCaption(code);
       item->SubItems()->Add(Ansi("物料"));
     }
-    pages = Make<TPageControl>(form, form, "pgMain", 260, 120, 250, 120);
+    pages = Place<TPageControl>(form, form, "pgMain", 260, 120, 250, 120);
     page1 = new TTabSheet(form);
     page1->SetName("tsOne");
     page1->SetPageControl(pages);
@@ -179,18 +170,18 @@ struct EveryControlForm {
     page3->SetTabVisible(false);
     pages->SetActivePage(page1);
     pages->OnChange = [this](TObject*) { events.push_back("page"); };
-    panel = Make<TPanel>(form, form, "pnlBottom", 0, 370, 640, 50);
+    panel = Place<TPanel>(form, form, "pnlBottom", 0, 370, 640, 50);
     panel->SetAlign(alBottom);
-    group = Make<TGroupBox>(form, panel, "grpButtons", 300, 2, 330, 46);
-    ok = Make<TButton>(form, group, "btnOK", 10, 15, 75, 25);
+    group = Place<TGroupBox>(form, panel, "grpButtons", 300, 2, 330, 46);
+    ok = Place<TButton>(form, group, "btnOK", 10, 15, 75, 25);
     ok->SetCaption(Ansi("确定"));
     ok->SetDefault(true);
     ok->SetModalResult(mrOk);
-    cancel = Make<TButton>(form, group, "btnCancel", 100, 15, 75, 25);
+    cancel = Place<TButton>(form, group, "btnCancel", 100, 15, 75, 25);
     cancel->SetCaption(Ansi("取消"));
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
-    grid = Make<TStringGrid>(form, form, "sgUsers", 8, 250, 300, 100);
+    grid = Place<TStringGrid>(form, form, "sgUsers", 8, 250, 300, 100);
     grid->SetCells(1, 1, Ansi("张三"));
     form->OnClose = [this](TObject*, TCloseAction&) { events.push_back("close"); };
   }
@@ -589,9 +580,9 @@ TEST(QtView, ModalFormRunsARealLoopAndMessageBoxesAreQtBoxes) {
   TForm* form = CreateForm<TForm>(nullptr);
   form->SetBounds(0, 0, 300, 120);
   form->Font()->SetCharset(GB2312_CHARSET);
-  auto* ok = Make<TButton>(form, form, "btnOK", 20, 80, 75, 25);
+  auto* ok = Place<TButton>(form, form, "btnOK", 20, 80, 75, 25);
   ok->SetModalResult(mrOk);
-  auto* cancel = Make<TButton>(form, form, "btnCancel", 120, 80, 75, 25);
+  auto* cancel = Place<TButton>(form, form, "btnCancel", 120, 80, 75, 25);
   cancel->SetCancel(true);
   cancel->SetModalResult(mrCancel);
   TModalResult answer = mrNone;
@@ -637,7 +628,7 @@ TEST(QtView, ModalFormRunsARealLoopAndMessageBoxesAreQtBoxes) {
   EXPECT_EQ(form->ShowModal(), mrCancel);
 
   // Enter in an edit clicks the default button.
-  auto* edit = Make<TEdit>(form, form, "edNote", 20, 20, 120, 21);
+  auto* edit = Place<TEdit>(form, form, "edNote", 20, 20, 120, 21);
   form->SetActiveControl(edit);
   ok->OnClick = nullptr;
   ok->SetDefault(true);
