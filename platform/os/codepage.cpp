@@ -172,4 +172,28 @@ std::string ToUtf8(int codePage, std::string_view bytes) {
 
 std::string AnsiToUtf8(std::string_view ansi) { return ToUtf8(AnsiCodePage(), ansi); }
 
+std::string TextOrderKey(std::string_view utf8) {
+  constexpr int kGb18030 = 54936;
+  std::string key = WideToMultiByte(kGb18030, Utf8ToWide(utf8)).value_or(std::string(utf8));
+  // GB18030 units: one byte below 0x80; a lead byte 0x81-0xFE with a trail byte 0x40-0xFE, or
+  // with a digit, a lead byte and a digit (four bytes). Only single bytes are folded.
+  for (size_t i = 0; i < key.size();) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    if (c < 0x80) {
+      if (c >= 'a' && c <= 'z') key[i] = static_cast<char>(c - ('a' - 'A'));
+      ++i;
+    } else if (i + 1 < key.size() && key[i + 1] >= '0' && key[i + 1] <= '9') {
+      i += 4;
+    } else {
+      i += 2;
+    }
+  }
+  return key;
+}
+
+int CompareTextOrder(std::string_view a, std::string_view b) {
+  if (const int byKey = TextOrderKey(a).compare(TextOrderKey(b)); byKey != 0) return byKey;
+  return a.compare(b);
+}
+
 }  // namespace pxq::os

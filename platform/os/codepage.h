@@ -41,4 +41,15 @@ std::string Ansi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string ToUtf8(int codePage, std::string_view bytes);
 
+// The database's text order, which lists of stored names (condition schemes) follow: the key of
+// a UTF-8 text is its GB18030 encoding (GB2312 and GBK characters in their code page's order,
+// Chinese by pronunciation; GB18030 encodes every character) with single-byte ASCII letters in
+// upper case. Trail bytes of multi-byte characters are never folded (they can be 0x40-0x7E).
+// Keys compare byte by byte (memcmp, a BLOB or bytea column); texts that differ only in case
+// have the same key.
+std::string TextOrderKey(std::string_view utf8);
+// Orders two UTF-8 texts by their keys, then by their bytes, so the order is total: "alpha"
+// before "Zeta", "A" before "a". Negative, zero or positive.
+int CompareTextOrder(std::string_view a, std::string_view b);
+
 }  // namespace pxq::os

@@ -53,5 +53,24 @@ TEST(CodePage, AnsiCodePageIsSettable) {
   EXPECT_EQ(AnsiToUtf8("\xD6\xD0"), "中");
 }
 
+// The text order of stored names: GB18030 bytes with ASCII letters in one case, then the
+// names' own bytes. 丳 is GBK 81 50 and 乤 81 61: folding that trail byte would put 乤 first.
+TEST(CodePage, TextOrderKeyFollowsTheCodePageWithoutRegardToCase) {
+  EXPECT_EQ(TextOrderKey("Ab\u4e64z"), "AB\x81\x61Z");
+  EXPECT_EQ(TextOrderKey("alpha"), TextOrderKey("ALPHA"));
+  EXPECT_EQ(TextOrderKey("\xFF"), TextOrderKey("\uFFFD"));  // invalid UTF-8: a whole unit
+  // Letters without regard to case, "_" after them (as upper case), then GB18030's order:
+  // rare characters (81xx), four-byte units, pinyin letters (A8xx), Chinese by pronunciation.
+  const char* ordered[] = {"",   "1",  "A", "a", "alpha", "ALPHAb", "b",    "B2",   "Zeta", "_",
+                           "丳", "乤", "😀", "é", "采购",  "方案",   "计划", "物料", "物料2"};
+  for (size_t i = 0; i < std::size(ordered); ++i) {
+    for (size_t j = 0; j < std::size(ordered); ++j) {
+      const int c = CompareTextOrder(ordered[i], ordered[j]);
+      EXPECT_EQ(c < 0, i < j) << ordered[i] << " / " << ordered[j];
+      EXPECT_EQ(c == 0, i == j) << ordered[i] << " / " << ordered[j];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pxq::os
