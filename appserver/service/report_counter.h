@@ -6,7 +6,7 @@
 //   LoadTable([user, program])                          selects the schemes for "pvdConSave"; ""
 //   AS_GetRecords("pvdConSave" [, count])               data packet of the selected schemes
 //                                                       without their memo texts, in the order
-//                                                       of the scheme key (the names' bytes);
+//                                                       of the names' text order (ListSchemes);
 //                                                       without a count every scheme, with one
 //                                                       the next `count` after the ones answered
 //                                                       since LoadTable (below 0 all the rest):

@@ -78,8 +78,8 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
                                 A({Variant("CREATE_DATE"), Variant("string"), Variant(0)})});
   EXPECT_EQ(packet.Array()[0], listFields);
   const VarArray& rows = packet.Array()[1].Array();
-  ASSERT_EQ(rows.Length(), 2);
-  EXPECT_EQ(rows[0],
+  ASSERT_EQ(rows.Length(), 2);  // 第二 (di) before 月初方案 (yue) by pronunciation
+  EXPECT_EQ(rows[1],
             A({Variant(u"月初方案"), Variant(u"U01"), Variant(u"PXQR07"), Variant(u"20240501")}));
 
   auto key = [](const char16_t* name) {
@@ -111,17 +111,20 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   EXPECT_EQ(packet.Array()[1].Array()[0].Array()[1], Variant(u"U02"));
 }
 
-// The list in packets: the next rows after the last name answered, in the bytes' order of the
-// stored names whatever the database's collation; schemes changed between two packets neither
-// repeat a row nor hide one that stays.
-TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheKeyOrder) {
+// The list in packets: the next rows after the last name answered, in the names' text order
+// (letters without regard to case, names that differ only in case by their bytes, Chinese by
+// pronunciation, 丳 GBK 81 50 before 乤 81 61 whose trail byte is a letter) on either engine;
+// schemes changed between two packets neither repeat a row nor hide one that stays.
+TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheTextOrder) {
   OPEN_OR_SKIP();
   auto insert = [&](const char16_t* name) {
     return U8(Call("InsertConTable",
                    {A({Variant(name), Variant("P1"), Variant("20240501"), Variant("PXQR07"),
                        Variant("x.text;"), Variant("v\r\n"), Variant(false)})}));
   };
-  for (const char16_t* name : {u"方案", u"b", u"Z", u"é", u"a", u"B"}) ASSERT_EQ(insert(name), "");
+  for (const char16_t* name :
+       {u"物料", u"Zeta", u"a", u"计划", u"乤", u"alpha", u"A", u"采购", u"丳", u"é", u"B"})
+    ASSERT_EQ(insert(name), "");
   Call("LoadTable", {A({Variant("P1"), Variant("PXQR07")})});
   auto names = [](const Variant& packet) {
     std::vector<std::string> out;
@@ -133,27 +136,28 @@ TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheKeyOrder) {
     return names(Call("AS_GetRecords", {Variant("pvdConSave"), count}));
   };
   using Names = std::vector<std::string>;
-  const Names all = {"B", "Z", "a", "b", "é", "方案"};
+  const Names all = {"A", "a", "alpha", "B", "Zeta", "丳", "乤", "é", "采购", "计划", "物料"};
   EXPECT_EQ(names(Call("AS_GetRecords", {Variant("pvdConSave")})), all);
   EXPECT_EQ(next(Variant(0)), Names{});
-  EXPECT_EQ(next(Variant(2)), (Names{"B", "Z"}));
-  EXPECT_EQ(next(Variant(2)), (Names{"a", "b"}));
+  EXPECT_EQ(next(Variant(3)), (Names{"A", "a", "alpha"}));
+  EXPECT_EQ(next(Variant(3)), (Names{"B", "Zeta", "丳"}));
   // Between two packets: one saved before the packets' point and one after it, one not yet
-  // listed deleted, and the last one listed renamed.
-  ASSERT_EQ(insert(u"A"), "");
-  ASSERT_EQ(insert(u"c"), "");
+  // listed deleted, and the last one listed renamed to a place after the point.
+  ASSERT_EQ(insert(u"b"), "");
+  ASSERT_EQ(insert(u"方案"), "");
   ASSERT_EQ(U8(Call("DeleteConTable", {A({Variant(u"é"), Variant("P1"), Variant("PXQR07")})})), "");
-  ASSERT_EQ(U8(Call("ChangeConName", {A({Variant(u"b"), Variant("P1"), Variant("PXQR07")}),
-                                      A({Variant(u"bb"), Variant("P1"), Variant("PXQR07")})})),
+  ASSERT_EQ(U8(Call("ChangeConName", {A({Variant(u"丳"), Variant("P1"), Variant("PXQR07")}),
+                                      A({Variant(u"物料2"), Variant("P1"), Variant("PXQR07")})})),
             "");
-  EXPECT_EQ(next(Variant(2)), (Names{"bb", "c"}));
-  EXPECT_EQ(next(Variant(-1)), Names{"方案"});
+  EXPECT_EQ(next(Variant(3)), (Names{"乤", "采购", "方案"}));
+  EXPECT_EQ(next(Variant(-1)), (Names{"计划", "物料", "物料2"}));
   EXPECT_EQ(next(Variant(2)), Names{});
   // A list without a count is the whole list; LoadTable starts the packets again.
-  EXPECT_EQ(names(Call("AS_GetRecords", {Variant("pvdConSave")})),
-            (Names{"A", "B", "Z", "a", "bb", "c", "方案"}));
+  EXPECT_EQ(
+      names(Call("AS_GetRecords", {Variant("pvdConSave")})),
+      (Names{"A", "a", "alpha", "B", "b", "Zeta", "乤", "采购", "方案", "计划", "物料", "物料2"}));
   Call("LoadTable", {A({Variant("P1"), Variant("PXQR07")})});
-  EXPECT_EQ(next(Variant(3)), (Names{"A", "B", "Z"}));
+  EXPECT_EQ(next(Variant(3)), (Names{"A", "a", "alpha"}));
   EXPECT_THROW(Call("AS_GetRecords", {Variant("pvdConSave"), Variant("three")}), AutomationError);
 }
 

@@ -1,5 +1,7 @@
 #include "appserver/service/schemes.h"
 
+#include "appserver/store/schema.h"
+
 namespace pxq::appserver {
 
 namespace {
@@ -28,28 +30,36 @@ std::string Guarded(Store& store, Work&& work) {
 
 }  // namespace
 
-constexpr const char* kLoadSchemes =
-    "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSAVE "
-    "WHERE CREATOR = ? AND PROGRAMME = ? ORDER BY NCONDITION";
+// The list's order: the text-order key, then the name's bytes for names that differ only in
+// case, whatever the database's collation.
+std::string OrderBy(const Store& store) {
+  return " ORDER BY NCONDITION_KEY, NCONDITION" + std::string(store.ByteOrder());
+}
 
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program) {
-  return store.Query(kLoadSchemes, {Variant(user), Variant(program)});
+  FillSchemeKeys(store, &user, &program);
+  return store.Query(
+      "SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSAVE "
+      "WHERE CREATOR = ? AND PROGRAMME = ?" +
+          OrderBy(store),
+      {Variant(user), Variant(program)});
 }
 
 void ListSchemes(Store& store, const std::string& user, const std::string& program,
                  const std::function<void(const Store::TextRow& row)>& row,
                  const std::string* after, int64_t limit) {
   if (limit == 0) return;
-  const std::string name = "NCONDITION" + std::string(store.ByteOrder());
+  if (!after) FillSchemeKeys(store, &user, &program);
   std::string sql =
       "SELECT NCONDITION, CREATOR, PROGRAMME, CREATE_DATE FROM CONSAVE WHERE CREATOR = ? AND "
       "PROGRAMME = ?";
   Params params = {Variant(user), Variant(program)};
   if (after) {
-    sql += " AND " + name + " > ?";
+    sql += " AND (NCONDITION_KEY, NCONDITION" + std::string(store.ByteOrder()) + ") > (" +
+           SchemeKeyValue(store, *after) + ", ?)";
     params.emplace_back(*after);
   }
-  sql += " ORDER BY " + name;
+  sql += OrderBy(store);
   if (limit > 0) sql += " LIMIT " + std::to_string(limit);
   store.QueryTexts(sql, params, row);
 }
@@ -72,17 +82,20 @@ std::string InsertScheme(Store& store, const Scheme& s, bool replace) {
   if (Blank(s.name)) return kSchemeNameEmpty;
   return Guarded(store, [&]() -> std::string {
     const Params key = {Variant(s.user), Variant(s.program), Variant(s.name)};
+    const std::string order = SchemeKeyValue(store, s.name);
     if (Exists(store, s.name, s.user, s.program)) {
       if (!replace) return kSchemeExists + s.name;
       store.Execute(
-          "UPDATE CONSAVE SET SCONDITION = ?, VCONDITION = ?, CREATE_DATE = ? WHERE CREATOR = ? "
-          "AND PROGRAMME = ? AND NCONDITION = ?",
+          "UPDATE CONSAVE SET SCONDITION = ?, VCONDITION = ?, CREATE_DATE = ?, "
+          "NCONDITION_KEY = " +
+              order + " WHERE CREATOR = ? AND PROGRAMME = ? AND NCONDITION = ?",
           {Variant(s.controls), Variant(s.values), Variant(s.createDate), key[0], key[1], key[2]});
       return {};
     }
     store.Execute(
         "INSERT INTO CONSAVE (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
-        "CREATE_DATE) VALUES (?, ?, ?, ?, ?, ?)",
+        "CREATE_DATE, NCONDITION_KEY) VALUES (?, ?, ?, ?, ?, ?, " +
+            order + ")",
         {Variant(s.name), Variant(s.user), Variant(s.program), Variant(s.controls),
          Variant(s.values), Variant(s.createDate)});
     return {};
@@ -105,8 +118,9 @@ std::string RenameScheme(Store& store, const std::string& oldName, const std::st
   if (oldName == newName) return {};
   return Guarded(store, [&]() -> std::string {
     if (Exists(store, newName, user, program)) return kSchemeExists + newName;
-    if (store.Execute("UPDATE CONSAVE SET NCONDITION = ? WHERE CREATOR = ? AND PROGRAMME = ? AND "
-                      "NCONDITION = ?",
+    if (store.Execute("UPDATE CONSAVE SET NCONDITION = ?, NCONDITION_KEY = " +
+                          SchemeKeyValue(store, newName) +
+                          " WHERE CREATOR = ? AND PROGRAMME = ? AND NCONDITION = ?",
                       {Variant(newName), Variant(user), Variant(program), Variant(oldName)}) == 0)
       return kSchemeMissing + oldName;
     return {};

@@ -14,14 +14,16 @@ struct Scheme {
   std::string name, user, program, controls, values, createDate;
 };
 
-// The user's schemes of a program, ordered by name: NCONDITION, CREATOR, PROGRAMME,
+// The user's schemes of a program, in the list's order: NCONDITION, CREATOR, PROGRAMME,
 // SCONDITION, VCONDITION, CREATE_DATE.
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program);
 // The list of the user's schemes without their control and value lists (long texts a list
 // does not show), handed to `row` as texts: NCONDITION, CREATOR, PROGRAMME, CREATE_DATE. The
-// order is the scheme key's (NCONDITION, CREATOR, PROGRAMME), by the bytes of the stored
-// (UTF-8) name whatever the database's collation, so a list read a packet at a time is one
-// order: with `after` only the names after it, with `limit` >= 0 at most that many rows.
+// order is the database's text order of the names (os::CompareTextOrder: the key column
+// NCONDITION_KEY, then the name's bytes for names that differ only in case), the same on either
+// engine, so a list read a packet at a time is one order: with `after` only the names after it,
+// with `limit` >= 0 at most that many rows. Schemes without a key (written by other programs'
+// SQL) get theirs when a list starts.
 void ListSchemes(Store& store, const std::string& user, const std::string& program,
                  const std::function<void(const Store::TextRow& row)>& row,
                  const std::string* after = nullptr, int64_t limit = -1);

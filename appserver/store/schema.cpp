@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/os/codepage.h"
+
 namespace pxq::appserver {
 
 namespace {
@@ -136,7 +138,24 @@ INSERT INTO NTQINTMA (MA001, MA002, MA003) VALUES
 UPDATE PXQ_SCHEMA SET VERSION = 4;
 )sql";
 
-constexpr const char* kMigrations[] = {kVersion1, kVersion2, kVersion3, kVersion4};
+// Version 5: the schemes' text-order key, so the list is ordered and read in packets by the
+// database's text order (case-insensitive, Chinese by the GB code page) on either engine; the
+// index serves the list's order and the packets' start. Existing schemes get their keys.
+void Version5(Store& store) {
+  const bool postgres = std::string_view(store.Engine()) == "postgresql";
+  store.ExecuteScript(std::string("ALTER TABLE CONSAVE ADD COLUMN NCONDITION_KEY ") +
+                      (postgres ? "BYTEA" : "BLOB") +
+                      ";\nCREATE INDEX CONSAVE_ORDER ON CONSAVE (CREATOR, PROGRAMME, "
+                      "NCONDITION_KEY, NCONDITION" +
+                      std::string(store.ByteOrder()) + ");\nUPDATE PXQ_SCHEMA SET VERSION = 5;\n");
+  FillSchemeKeys(store);
+}
+
+using Migration = void (*)(Store&);
+constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
+                                     [](Store& s) { s.ExecuteScript(kVersion2); },
+                                     [](Store& s) { s.ExecuteScript(kVersion3); },
+                                     [](Store& s) { s.ExecuteScript(kVersion4); }, Version5};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {
@@ -183,8 +202,33 @@ void PrepareSchema(Store& store) {
     throw StoreError("The store " + store.Location() + " has schema version " +
                      std::to_string(version) + ", newer than this program's " +
                      std::to_string(kSchemaVersion));
-  for (int v = version; v < kSchemaVersion; ++v) store.ExecuteScript(kMigrations[v]);
+  for (int v = version; v < kSchemaVersion; ++v) kMigrations[v](store);
   t.Commit();
+}
+
+std::string SchemeKeyValue(const Store& store, std::string_view name) {
+  return BytesLiteral(store, os::TextOrderKey(name));
+}
+
+void FillSchemeKeys(Store& store, const std::string* user, const std::string* program) {
+  std::string select = "SELECT CREATOR, PROGRAMME, NCONDITION FROM CONSAVE WHERE ";
+  Params params;
+  if (user && program) {
+    select += "CREATOR = ? AND PROGRAMME = ? AND ";
+    params = {Variant(*user), Variant(*program)};
+  }
+  const Rows missing = store.Query(select + "NCONDITION_KEY IS NULL", params);
+  if (missing.empty()) return;
+  auto fill = [&] {
+    for (const Row& r : missing)
+      store.Execute("UPDATE CONSAVE SET NCONDITION_KEY = " + SchemeKeyValue(store, Text(r[2])) +
+                        " WHERE CREATOR = ? AND PROGRAMME = ? AND NCONDITION = ?",
+                    {r[0], r[1], r[2]});
+  };
+  if (store.InTransaction())
+    fill();
+  else
+    InTransaction(store, fill);
 }
 
 }  // namespace pxq::appserver

@@ -12,11 +12,19 @@
 
 namespace pxq::appserver {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // Creates or migrates the schema; StoreError naming the store when it is foreign or newer.
 void PrepareSchema(Store& store);
 // The version stored, 0 for an empty database.
 int SchemaVersion(Store& store);
+
+// The schemes' order column NCONDITION_KEY holds os::TextOrderKey of NCONDITION (the database's
+// text order, without regard to case). Its value for a name, as SQL:
+std::string SchemeKeyValue(const Store& store, std::string_view name);
+// Writes the key of the schemes that lack one (rows written by SQL of their own, by the seed or
+// by an older program); with `user` and `program` only that user's schemes of the program.
+void FillSchemeKeys(Store& store, const std::string* user = nullptr,
+                    const std::string* program = nullptr);
 
 }  // namespace pxq::appserver

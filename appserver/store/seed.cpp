@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "appserver/store/schema.h"
+
 namespace pxq::appserver {
 
 namespace {
@@ -197,6 +199,7 @@ void SeedDemo(Store& store, const DemoOptions& o) {
   InsertRows(store, "CONSAVE",
              {"NCONDITION", "CREATOR", "PROGRAMME", "SCONDITION", "VCONDITION", "CREATE_DATE"},
              schemes);
+  FillSchemeKeys(store);
   t.Commit();
 }
 

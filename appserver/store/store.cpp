@@ -23,6 +23,19 @@ int64_t Int(const Variant& value) {
   return value.ToInt();
 }
 
+std::string BytesLiteral(const Store& store, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    hex += kHex[c >> 4];
+    hex += kHex[c & 15];
+  }
+  if (std::string_view(store.Engine()) == "postgresql") return "decode('" + hex + "', 'hex')";
+  return "X'" + hex + "'";
+}
+
 std::unique_ptr<Store> OpenStore(const StoreConfig& config) {
   if (config.engine == "postgresql") return OpenPostgresStore(config.conninfo);
   if (config.engine == "sqlite") return OpenSqliteStore(config.file);

@@ -131,5 +131,8 @@ StoreFactory MakeStoreFactory(StoreConfig config);
 // Helpers for reading rows: a text (UTF-8; empty for null), an integer (0 for null).
 std::string Text(const Variant& value);
 int64_t Int(const Variant& value);
+// Bytes as an SQL value of the engine's byte type (SQLite BLOB, PostgreSQL bytea), written as
+// hexadecimal digits, so any bytes fit in a statement's text.
+std::string BytesLiteral(const Store& store, std::string_view bytes);
 
 }  // namespace pxq::appserver

@@ -71,6 +71,41 @@ TEST_P(StoreTest, SeedIsDeterministicAndRefusesASecondSeed) {
   EXPECT_EQ(Int(first->Query("SELECT COUNT(*) FROM LRPLB")[0][0]), 500);
 }
 
+// A store of the version before the schemes' order key (its schemes written without one) gets
+// the key column filled when opened, and a scheme written later by SQL of its own gets its key
+// when its user's list starts.
+TEST_P(StoreTest, OpeningAnOlderStoreGivesItsSchemesTheirOrderKeys) {
+  PXQ_FRESH_STORE(config, GetParam(), dir_.path());
+  const char* insert =
+      "INSERT INTO CONSAVE (NCONDITION, CREATOR, PROGRAMME) VALUES (?, 'U1', 'PXQR07')";
+  {
+    auto store = OpenStore(config);
+    store->ExecuteScript(
+        "DROP INDEX CONSAVE_ORDER; ALTER TABLE CONSAVE DROP COLUMN NCONDITION_KEY; "
+        "UPDATE PXQ_SCHEMA SET VERSION = 4;");
+    for (const char* name : {"物料", "b", "采购", "A", "a"})
+      store->Execute(insert, {Variant(name)});
+  }
+  auto store = OpenStore(config);
+  EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);
+  store->Execute(insert, {Variant("计划")});
+  const std::string user = "U1", program = "PXQR07";
+  FillSchemeKeys(*store, &user, &program);
+  std::vector<std::string> names;
+  for (const Row& r : store->Query("SELECT NCONDITION FROM CONSAVE ORDER BY NCONDITION_KEY, "
+                                   "NCONDITION" +
+                                   std::string(store->ByteOrder())))
+    names.push_back(Text(r[0]));
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "采购", "计划", "物料"}));
+  for (const std::string& name : names)
+    EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM CONSAVE WHERE NCONDITION = ? AND "
+                               "NCONDITION_KEY = " +
+                                   SchemeKeyValue(*store, name),
+                               {Variant(name)})[0][0]),
+              1)
+        << name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::ValuesIn(testing::kEngines));
 
 // A file that is not a database, a database of something else and a newer store are refused
@@ -121,6 +156,7 @@ TEST(SqliteStoreTest, MigratesAnOlderSchemaOnOpen) {
     auto store = OpenSqliteStore(file);
     store->ExecuteScript(
         "DROP INDEX JOBS_DUE; DROP INDEX LRPLB_DATES; DROP TABLE NTQINTMA; "
+        "DROP INDEX CONSAVE_ORDER; ALTER TABLE CONSAVE DROP COLUMN NCONDITION_KEY; "
         "UPDATE PXQ_SCHEMA SET VERSION = 1;");
   }
   auto store = OpenSqliteStore(file);

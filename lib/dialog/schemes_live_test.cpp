@@ -375,12 +375,13 @@ TEST_F(LiveSchemes, OpeningReadsWhatIsStoredNow) {
   EXPECT_EQ(s.Captions(), std::vector<std::string>{"later"});
 }
 
-// The list in packets of three from the real server: in the order of the stored names' bytes,
-// more as the list is scrolled to its end, and a name of a packet not fetched yet refused as
-// existing.
+// The list in packets of three from the real server: in the names' text order (letters without
+// regard to case, Chinese by pronunciation: 采购 cai before 计划 ji), also for schemes written
+// by SQL of their own, more as the list is scrolled to its end, and a name of a packet not
+// fetched yet refused as existing.
 TEST_F(LiveSchemes, ListInPacketsFromTheServer) {
   auto store_ = appserver::OpenStore(store);
-  for (const char* name : {"b", "方案", "B", "d", "a", "Z", "c"})
+  for (const char* name : {"b", "计划", "B", "d", "a", "Zeta", "c", "采购"})
     store_->Execute(
         "INSERT INTO CONSAVE (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
         "CREATE_DATE) VALUES (?, 'U04', 'PXQR07', 'ed05.text;', ?, '20240102')",
@@ -389,19 +390,19 @@ TEST_F(LiveSchemes, ListInPacketsFromTheServer) {
   SetSchemePacketRecords(3);
   Session s("936", "U04");
   TListView& list = *s.form->lstCondition;
-  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"B", "Z", "a"}));
+  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"a", "B", "b"}));
   EXPECT_EQ(s.Rename("B", "d"), "B");
   EXPECT_EQ(s.NewBoxes(), std::vector<std::string>{os::Ansi("此方案名称已经存在！")});
   list.FetchMore();
-  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"B", "Z", "a", "b", "c", "d"}));
+  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"a", "B", "b", "c", "d", "Zeta"}));
   s.Select("b");
   s.form->lstCondition->SetFocus();
   PressKey(*s.form, VK_END);
   EXPECT_FALSE(list.MoreRows());
-  EXPECT_EQ(s.Captions(),
-            (std::vector<std::string>{"B", "Z", "a", "b", "c", "d", os::Ansi("方案")}));
+  EXPECT_EQ(s.Captions(), (std::vector<std::string>{"a", "B", "b", "c", "d", "Zeta",
+                                                    os::Ansi("采购"), os::Ansi("计划")}));
   s.form->btnOpen->Click();
-  EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), os::Ansi("V方案"));
+  EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), os::Ansi("V计划"));
   EXPECT_TRUE(s.NewBoxes().empty());
   SetSchemePacketRecords(saved);
 }
