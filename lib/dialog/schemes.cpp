@@ -295,12 +295,13 @@ int TSchemeList::Rename(int index, const std::string& caption, const std::string
   rows_.erase(rows_.begin() + index);
   entry.caption = caption;
   entry.storedName = storedName;
-  // The server orders by the bytes of the UTF-8 name; a few rows are converted to find the place.
+  // The server orders by the text order of the UTF-8 name (os::CompareTextOrder); a few rows
+  // are converted to find the place.
   const std::string name = os::AnsiToUtf8(storedName);
   int renamed = -1;
-  if (!more_ || name <= fetchedUpTo_) {
+  if (!more_ || os::CompareTextOrder(name, fetchedUpTo_) <= 0) {
     const auto at = std::partition_point(rows_.begin(), rows_.end(), [&](const Entry& e) {
-      return os::AnsiToUtf8(e.storedName) < name;
+      return os::CompareTextOrder(os::AnsiToUtf8(e.storedName), name) < 0;
     });
     renamed = static_cast<int>(at - rows_.begin());
     rows_.insert(at, std::move(entry));

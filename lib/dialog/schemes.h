@@ -89,8 +89,8 @@ class TSchemeList {
   FromDatabase fromDatabase_;
   int packetRecords_ = 0;
   bool more_ = false;
-  // The last name the server answered, as UTF-8 (its order is by these bytes): the rows after
-  // it are not fetched yet.
+  // The last name the server answered, as UTF-8 (the server orders these by
+  // os::CompareTextOrder): the rows after it are not fetched yet.
   std::string fetchedUpTo_;
   std::vector<Variant> packets_;
   std::vector<std::string> fields_;  // field names of the packets, in packet order

@@ -1,6 +1,7 @@
 // Condition schemes against an application server that keeps its schemes in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -21,7 +22,7 @@ using testing::NewDialog;
 
 // The scheme table of the server: (name, user, program) -> [control list, value list, date].
 // With `paged` it answers a record count as the real server does (the next rows after the last
-// name answered since LoadTable, in the names' byte order) and keeps the memo texts for
+// name answered since LoadTable, in the names' text order) and keeps the memo texts for
 // AS_FetchBlobs; else every row with its memo texts at once, as an older server did.
 struct SchemeStore {
   using Key = std::tuple<std::string, std::string, std::string>;
@@ -30,7 +31,7 @@ struct SchemeStore {
   int renames = 0;
   bool paged = false;
   int listCalls = 0, blobCalls = 0;
-  std::optional<std::string> listedUpTo;
+  std::optional<std::pair<std::string, std::string>> listedUpTo;  // [key, UTF-8 name]
 
   void Install(ScriptedObject& server) {
     server.On("LoadTable", [this](Args& a) {
@@ -47,12 +48,22 @@ struct SchemeStore {
       const bool next = paged && a.size() > 1 && !a[1].IsBlank();
       const size_t count =
           next && a[1].ToInt() >= 0 ? static_cast<size_t>(a[1].ToInt()) : static_cast<size_t>(-1);
+      // The server's order: the text order of the UTF-8 names (key, then the name's bytes).
+      using Ordered = std::pair<std::string, std::string>;
+      std::vector<std::pair<Ordered, decltype(rows)::const_iterator>> ordered;
+      for (auto it = rows.begin(); it != rows.end(); ++it) {
+        if (std::get<1>(it->first) != user || std::get<2>(it->first) != program) continue;
+        const std::string utf8 = os::AnsiToUtf8(std::get<0>(it->first));
+        ordered.push_back({{os::TextOrderKey(utf8), utf8}, it});
+      }
+      std::sort(ordered.begin(), ordered.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
       std::vector<Variant> list;
-      for (const auto& [k, v] : rows) {
-        if (std::get<1>(k) != user || std::get<2>(k) != program) continue;
-        if (next && listedUpTo && std::get<0>(k) <= *listedUpTo) continue;
+      for (const auto& [order, it] : ordered) {
+        const auto& [k, v] = *it;
+        if (next && listedUpTo && order <= *listedUpTo) continue;
         if (list.size() == count) break;
-        if (next) listedUpTo = std::get<0>(k);
+        if (next) listedUpTo = order;
         if (paged) {
           list.emplace_back(VarArray::Of({Variant(std::get<0>(k)), Variant(std::get<1>(k)),
                                           Variant(std::get<2>(k)), Variant(v[2])}));
@@ -234,7 +245,8 @@ TEST_F(Schemes, ALongListOpensRenamesAndDeletesAnywhere) {
   EXPECT_LT(made, 100);
 }
 
-// The list in packets of three: nine schemes of U 796 in the server's order (the names' bytes).
+// The list in packets of three: nine schemes of U 796 in the server's order (the names' text
+// order: letters without regard to case, so "a" before "S0").
 struct PagedSchemes : Schemes {
   PagedSchemes() {
     store.paged = true;
@@ -259,7 +271,7 @@ TEST_F(PagedSchemes, FetchesTheNextPacketWhenScrolledToTheEnd) {
   auto form = Shown();
   TListView& list = *form->lstCondition;
   const int calls = store.listCalls;
-  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "a", "s1"}));
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"a", "S0", "s1"}));
   EXPECT_TRUE(list.MoreRows());
 
   // Down from the last row fetched fetches the next packet and moves on.
@@ -276,7 +288,7 @@ TEST_F(PagedSchemes, FetchesTheNextPacketWhenScrolledToTheEnd) {
   PressKey(*form, VK_END);
   EXPECT_FALSE(list.MoreRows());
   EXPECT_EQ(Captions(*form),
-            (std::vector<std::string>{"S0", "a", "s1", "s2", "s3", "s4", "s5", "s6", "s7"}));
+            (std::vector<std::string>{"a", "S0", "s1", "s2", "s3", "s4", "s5", "s6", "s7"}));
   EXPECT_EQ(list.Selected()->Caption(), "s7");
   const int all = store.listCalls;
   list.FetchMore();
@@ -286,7 +298,7 @@ TEST_F(PagedSchemes, FetchesTheNextPacketWhenScrolledToTheEnd) {
   // Saved and listed again: the first packet, nothing selected.
   ASSERT_TRUE(form->SaveScheme("edCode.text;", "b", false));
   ASSERT_TRUE(form->LoadSchemeList());
-  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "a", "b"}));
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"a", "b", "S0"}));
   EXPECT_EQ(list.Selected(), nullptr);
   EXPECT_TRUE(list.MoreRows());
 }
@@ -309,16 +321,17 @@ TEST_F(PagedSchemes, SchemesNotFetchedYetAreTheServers) {
   struct Case {
     const char* to;
     bool refused;
-  } cases[] = {{"s6", true}, {"s1", true}, {"S6", false}};
+  } cases[] = {{"s6", true}, {"s1", true}, {"S1", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     EXPECT_EQ(form->RenameScheme(list.Items()->Item(0), c.to), !c.refused);
     EXPECT_EQ(boxes(), c.refused ? std::vector<std::string>{exists} : std::vector<std::string>{});
   }
   EXPECT_EQ(store.renames, 1);
-  EXPECT_EQ(store.rows.count({"S6", "796", "PXQR07"}), 1u);
-  // "S6" stays before "a" among the rows fetched.
-  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S6", "a", "s1"}));
+  EXPECT_EQ(store.rows.count({"S1", "796", "PXQR07"}), 1u);
+  // "S1" moves among the rows fetched, after "S0" and before "s1" (the same letters: the name's
+  // bytes decide).
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "S1", "s1"}));
 
   // Renamed past the rows fetched: the list fetches up to it, without a second copy, and the
   // selection stays with it.
@@ -326,7 +339,7 @@ TEST_F(PagedSchemes, SchemesNotFetchedYetAreTheServers) {
   ASSERT_TRUE(list.BeginEditCaption(list.Selected()));
   list.EndEditCaption("s55");
   EXPECT_EQ(Captions(*form),
-            (std::vector<std::string>{"S6", "s1", "s2", "s3", "s4", "s5", "s55", "s6"}));
+            (std::vector<std::string>{"S0", "s1", "s2", "s3", "s4", "s5", "s55", "s6"}));
   EXPECT_EQ(list.Selected()->Caption(), "s55");
   form->OpenSelectedScheme();
   EXPECT_EQ(form->edCode->Text(), "Va");
@@ -349,7 +362,7 @@ TEST_F(PagedSchemes, SchemesNotFetchedYetAreTheServers) {
   env.app->AnswerNext(mrYes);
   form->DeleteSelectedScheme();
   EXPECT_EQ(store.rows.count({"s6", "796", "PXQR07"}), 0u);
-  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S6", "s1", "s2"}));
+  EXPECT_EQ(Captions(*form), (std::vector<std::string>{"S0", "s1", "s2"}));
   EXPECT_EQ(list.Selected(), nullptr);
 }
 
@@ -483,9 +496,10 @@ TEST(SchemeListPackets, AFullPacketAsksForMoreAndABadOneEndsTheList) {
   }
 }
 
-// A renamed row takes its place in the server's order, the bytes of the UTF-8 name (not those of
-// the dialog's code page: "一" comes before "啊" though GB2312 has them the other way round), or
-// leaves the list when that place lies beyond the rows fetched.
+// A renamed row takes its place in the server's order, the text order of the name (letters
+// without regard to case: "alpha" before "Zeta"; Chinese by the GB code page's pronunciation
+// order: 啊 a, 丁 ding, 黑 hei, 一 yi, 中 zhong, though Unicode has 一 and 丁 first), or leaves
+// the list when that place lies beyond the rows fetched.
 TEST(SchemeListPackets, ARenamedRowTakesItsPlaceInTheServersOrder) {
   auto packet = [](std::vector<const char16_t*> names) {
     std::vector<Variant> rows;
@@ -500,25 +514,29 @@ TEST(SchemeListPackets, ARenamedRowTakesItsPlaceInTheServersOrder) {
     return c;
   };
   const auto same = [](const std::string& n) { return n; };
-  const std::string yi = os::Ansi("一"), a = os::Ansi("啊"), ding = os::Ansi("丁"),
-                    gui = os::Ansi("龟");
+  const std::string a = os::Ansi("啊"), ding = os::Ansi("丁"), hei = os::Ansi("黑"),
+                    yi = os::Ansi("一"), zhong = os::Ansi("中");
   TSchemeList list;
-  list.Open([&](int) { return packet({u"一", u"啊", u"黑"}); }, same, 3);
+  list.Open([&](int) { return packet({u"Zeta", u"啊", u"黑", u"一"}); }, same, 4);
   ASSERT_TRUE(list.More());
-  int selected = 1;
-  EXPECT_EQ(list.Rename(2, ding, ding, selected), 1);
-  EXPECT_EQ(captions(list), (std::vector<std::string>{yi, ding, a}));
-  EXPECT_EQ(selected, 2);
-  // Past "黑", the last name fetched, with more to come: it leaves, and so does the selection.
+  int selected = 2;
+  EXPECT_EQ(list.Rename(3, ding, ding, selected), 2);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{"Zeta", a, ding, hei}));
+  EXPECT_EQ(selected, 3);
   selected = 1;
-  EXPECT_EQ(list.Rename(1, gui, gui, selected), -1);
-  EXPECT_EQ(captions(list), (std::vector<std::string>{yi, a}));
+  EXPECT_EQ(list.Rename(2, "alpha", "alpha", selected), 0);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{"alpha", "Zeta", a, hei}));
+  EXPECT_EQ(selected, 2);
+  // Past "一", the last name fetched, with more to come: it leaves, and so does the selection.
+  selected = 0;
+  EXPECT_EQ(list.Rename(0, zhong, zhong, selected), -1);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{"Zeta", a, hei}));
   EXPECT_EQ(selected, -1);
   // With every row fetched it stays, at its place.
-  list.Load(packet({u"一", u"啊"}), same);
+  list.Load(packet({u"啊", u"一"}), same);
   selected = 0;
-  EXPECT_EQ(list.Rename(0, gui, gui, selected), 1);
-  EXPECT_EQ(captions(list), (std::vector<std::string>{a, gui}));
+  EXPECT_EQ(list.Rename(0, zhong, zhong, selected), 1);
+  EXPECT_EQ(captions(list), (std::vector<std::string>{yi, zhong}));
   EXPECT_EQ(selected, 1);
 }
 
