@@ -28,13 +28,13 @@ std::string Guarded(Store& store, Work&& work) {
   }
 }
 
-}  // namespace
-
 // The list's order: the text-order key, then the name's bytes for names that differ only in
 // case, whatever the database's collation.
 std::string OrderBy(const Store& store) {
   return " ORDER BY NCONDITION_KEY, NCONDITION" + std::string(store.ByteOrder());
 }
+
+}  // namespace
 
 Rows LoadSchemes(Store& store, const std::string& user, const std::string& program) {
   FillSchemeKeys(store, &user, &program);
