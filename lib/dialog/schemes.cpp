@@ -92,6 +92,21 @@ std::runtime_error BadPacket(const std::string& why) {
   return std::runtime_error("Invalid data packet: " + why);
 }
 
+// A data packet's field names and its rows value; raises for a packet that is not
+// [named fields, rows].
+struct PacketParts {
+  std::vector<std::string> names;
+  const Variant& rows;
+};
+PacketParts SplitPacket(const Variant& packet) {
+  if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
+    throw BadPacket("not [fields, rows]");
+  const VarArray& parts = packet.Array();
+  auto names = FieldNames(parts[parts.Low()]);
+  if (!names) throw BadPacket("no list of named fields");
+  return {std::move(*names), parts[parts.Low() + 1]};
+}
+
 }  // namespace
 
 int SchemePacketRecords() { return packetRecords; }
@@ -141,19 +156,15 @@ int TSchemeList::FetchMore() {
 }
 
 int TSchemeList::Append(Variant packet) {
-  if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
-    throw BadPacket("not [fields, rows]");
-  const VarArray& parts = packet.Array();
-  auto names = FieldNames(parts[parts.Low()]);
-  if (!names) throw BadPacket("no list of named fields");
+  PacketParts parts = SplitPacket(packet);
   if (packets_.empty()) {
-    if (IndexOf(*names, "NCONDITION") < 0) throw BadPacket("no field NCONDITION");
-    fields_ = std::move(*names);
-  } else if (*names != fields_) {
+    if (IndexOf(parts.names, "NCONDITION") < 0) throw BadPacket("no field NCONDITION");
+    fields_ = std::move(parts.names);
+  } else if (parts.names != fields_) {
     throw BadPacket("fields differ from the first packet's");
   }
   const int name = Column("NCONDITION");
-  const Variant& rows = parts[parts.Low() + 1];
+  const Variant& rows = parts.rows;
   if (rows.IsBlank()) return 0;
   if (!rows.IsArray() || rows.Array().DimCount() != 1) throw BadPacket("rows are not a list");
   const VarArray& list = rows.Array();
@@ -248,12 +259,8 @@ std::optional<std::vector<std::string>> TSchemeList::Blobs(
 std::optional<std::vector<std::string>> TSchemeList::BlobsByKey(
     const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch) {
   const Variant packet = fetch(key);
-  if (!packet.IsArray() || packet.Array().DimCount() != 1 || packet.Array().Length() < 2)
-    throw BadPacket("not [fields, rows]");
-  const VarArray& parts = packet.Array();
-  const auto names = FieldNames(parts[parts.Low()]);
-  if (!names) throw BadPacket("no list of named fields");
-  const Variant& rows = parts[parts.Low() + 1];
+  const PacketParts parts = SplitPacket(packet);
+  const Variant& rows = parts.rows;
   if (rows.IsBlank() || (rows.IsArray() && rows.Array().Length() == 0)) return std::nullopt;
   if (!rows.IsArray() || rows.Array().DimCount() != 1) throw BadPacket("rows are not a list");
   const Variant& row = rows.Array()[rows.Array().Low()];
@@ -261,7 +268,7 @@ std::optional<std::vector<std::string>> TSchemeList::BlobsByKey(
   const VarArray& values = row.Array();
   std::vector<std::string> texts;
   for (std::string_view f : fields) {
-    const int column = IndexOf(*names, f);
+    const int column = IndexOf(parts.names, f);
     if (column < 0) throw BadPacket("a memo field is missing");
     const int at = values.Low() + column;
     texts.push_back(CellText(values.Contains(at) ? &values[at] : nullptr));

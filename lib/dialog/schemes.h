@@ -1,6 +1,6 @@
 // The user's condition schemes as the scheme list shows them. The server answers the list in
 // packets of rows without their memo texts (the control and value lists, which grow with what
-// the user keeps), in the order of the scheme key NCONDITION;CREATOR;PROGRAMME: the first
+// the user keeps), in the database's text order of the names (os::CompareTextOrder): the first
 // packet when the list is loaded, each further one when the list is scrolled to its end. So
 // opening the dialog reads a packet of names however many schemes the user keeps; a scheme's
 // memo texts are fetched by its key when that scheme is opened. The list view shows the rows
