@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Steps = std::vector<std::vector<std::string>>;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 std::u16string W(const char* utf8) { return os::Utf8ToWide(utf8); }
 
 // A value as text: texts in the ANSI code page, arrays as "[a|b]".
@@ -73,19 +72,19 @@ class DrivenDialog : public ::testing::Test {
       for (const auto& step : steps) {
         std::vector<Variant> texts;
         for (const std::string& t : step) texts.emplace_back(os::Utf8ToWide(t));
-        all.push_back(Arr(std::move(texts)));
+        all.push_back(VarArrayOf(std::move(texts)));
       }
-      return Arr(std::move(all));
+      return VarArrayOf(std::move(all));
     });
     services.validator->On("CheckValue", [](Args& a) {
       const std::string table = a[0].ToAnsi();
       if (table == "ADMMB") {
-        a[4] = Arr({u"PXQR07", u"x", u"x", u"x", u"Y", u"x", u"x", u"Purchase Plan"});
+        a[4] = VarArrayOf({u"PXQR07", u"x", u"x", u"x", u"Y", u"x", u"x", u"Purchase Plan"});
         return Variant(true);
       }
       const std::string key = (a[3].IsArray() ? a[3].Array()[0] : a[3]).ToAnsi();
       if (table == "CMSMB" && (key == "F01" || key == "F02")) {
-        a[4] = Arr({Variant(key), u"Factory"});
+        a[4] = VarArrayOf({Variant(key), u"Factory"});
         return Variant(true);
       }
       return Variant(false);
@@ -102,7 +101,8 @@ class DrivenDialog : public ::testing::Test {
   Variant Session(const char* user, Steps session) {
     steps = std::move(session);
     auto c = host.NewController();
-    EXPECT_EQ(c->Initialize(Arr({Variant(os::Utf8ToWide(user)), u"C01", u"C01", 0, u"x"})), 0);
+    EXPECT_EQ(c->Initialize(VarArrayOf({Variant(os::Utf8ToWide(user)), u"C01", u"C01", 0, u"x"})),
+              0);
     c->SetVisible(kWordTrue);
     if (!c->IsEmpty()) c->CloseDialog();
     resultCode = c->ResultCode;
@@ -176,7 +176,7 @@ TEST_F(DrivenDialog, NewDialogPackageForUsersWithAndWithoutAmounts) {
 }
 
 TEST_F(DrivenDialog, PlanBatchLookupPadsCodesAndTheListLosesTheSeparator) {
-  answer = Arr({u"LRP2401", u"Plan", u"x", u"01"});
+  answer = VarArrayOf({u"LRP2401", u"Plan", u"x", u"01"});
   Session("U01", {{"focus", "sp01.edFinal"}, {"key", "F2"}, {"trace", "sp01.edFinal"}});
   EXPECT_EQ(Traced("sp01.edFinal")[0].ToAnsi(), "LRP2401             -01  ");
   ASSERT_EQ(lookups.size(), 1u);
@@ -185,8 +185,9 @@ TEST_F(DrivenDialog, PlanBatchLookupPadsCodesAndTheListLosesTheSeparator) {
   EXPECT_EQ(Flat(lookups[0].parameters), "[2]");
   EXPECT_FALSE(lookups[0].multiple);
 
-  answer = Arr({Arr({u"LRP2401", u"", u"", u"01"}), Arr({u"LRP2402", u"", u"", u"02"}),
-                Arr({u"LRP2403", u"", u"", u"0003"})});
+  answer = VarArrayOf({VarArrayOf({u"LRP2401", u"", u"", u"01"}),
+                       VarArrayOf({u"LRP2402", u"", u"", u"02"}),
+                       VarArrayOf({u"LRP2403", u"", u"", u"0003"})});
   const Variant package = Session("U01", {{"click", "sp01.chkUserChoice"},
                                           {"focus", "sp01.ListBox"},
                                           {"key", "F2"},
@@ -198,7 +199,7 @@ TEST_F(DrivenDialog, PlanBatchLookupPadsCodesAndTheListLosesTheSeparator) {
 }
 
 TEST_F(DrivenDialog, AnotherFactoryEmptiesTheWarehouses) {
-  answer = Arr({Arr({u"W0101", u"Main"}), Arr({u"W0102", u"Spare"})});
+  answer = VarArrayOf({VarArrayOf({u"W0101", u"Main"}), VarArrayOf({u"W0102", u"Spare"})});
   const Variant package = Session("U01", {{"focus", "ed02"},
                                           {"type", "F01"},
                                           {"key", "Tab"},
@@ -239,7 +240,7 @@ TEST_F(DrivenDialog, SchemeOfEveryConditionRoundTripsThroughTheSchemeTable) {
       {"click", "chk12"},
       {"click", "chk13"},
   };
-  answer = Arr({Arr({u"S001", u"Supplier"}), Arr({u"S002", u"Supplier"})});
+  answer = VarArrayOf({VarArrayOf({u"S001", u"Supplier"}), VarArrayOf({u"S002", u"Supplier"})});
   Steps save = conditions;
   save.push_back({"save", "全部条件"});
   save.push_back({"click", "btnOk"});

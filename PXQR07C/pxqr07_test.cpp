@@ -15,7 +15,6 @@ namespace {
 
 using dialog::testing::Environment;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 const std::string kCode4(1, '\x04'), kCode5(1, '\x05');
 
 // The dialog with the package and the option counts in reach.
@@ -38,17 +37,17 @@ class Pxqr07Dialog : public ::testing::Test {
  protected:
   // A user whose rights letters are `letters` (the eighth allows amounts).
   std::unique_ptr<TfrmPxqr07Probe> NewDialog(const char* letters = "YYYYYYYY") {
-    env.server->Returns("GetPower", Arr({Variant(), std::string("u,Y,N,") + letters + ",e,f", "a2",
-                                         "a3", "LIM", Arr({1, "x"})}));
+    env.server->Returns("GetPower", VarArrayOf({Variant(), std::string("u,Y,N,") + letters + ",e,f",
+                                                "a2", "a3", "LIM", VarArrayOf({1, "x"})}));
     env.host.validator->On("CheckValue", [](Args& a) {
       const std::string table = a[0].ToAnsi();
       if (table == "ADMMB") {
-        a[4] = Arr({u"PXQR07", u"x", u"x", u"x", u"N", u"x", u"x", u"Purchase Plan"});
+        a[4] = VarArrayOf({u"PXQR07", u"x", u"x", u"x", u"N", u"x", u"x", u"Purchase Plan"});
         return Variant(true);
       }
       const Variant key = a[3].IsArray() ? a[3].Array()[0] : a[3];
       if (table == "CMSMB" && (key.ToAnsi() == "01" || key.ToAnsi() == "02")) {
-        a[4] = Arr({key, u"Factory"});
+        a[4] = VarArrayOf({key, u"Factory"});
         return Variant(true);
       }
       return Variant(false);
@@ -108,7 +107,7 @@ TEST_F(Pxqr07Dialog, NewDialogDescribesItsConditions) {
   EXPECT_EQ(info[12].ToAnsi(), "N");
   EXPECT_EQ(info[13].ToAnsi(), "N");
   EXPECT_EQ(form->ExtName(), "A");
-  EXPECT_EQ(info[1], Arr({kCode4, "", ""}));
+  EXPECT_EQ(info[1], VarArrayOf({kCode4, "", ""}));
 
   form->rgp10->SetItemIndex(1);
   EXPECT_EQ(Info(*form)[10].Array()[0].ToInt(), 2);
@@ -128,18 +127,18 @@ TEST_F(Pxqr07Dialog, AmountsNeedTheRight) {
 
 TEST_F(Pxqr07Dialog, PlanBatchLookupInRangeAndListMode) {
   auto form = NewDialog();
-  answer = Arr({"LRP2401", "Plan", "x", "01"});
+  answer = VarArrayOf({"LRP2401", "Plan", "x", "01"});
   form->HandleF2Key(dialog::kKeyF2, form->sp01->edFinal);
   EXPECT_EQ(form->sp01->edFinal->Text(), "LRP2401             -01  ");
   EXPECT_EQ(Asked(0).ToAnsi(), "LRPLA");
   EXPECT_EQ(Asked(1).ToAnsi(), "08");
-  EXPECT_EQ(Asked(2), Arr({"2"}));
+  EXPECT_EQ(Asked(2), VarArrayOf({"2"}));
   EXPECT_FALSE(Asked(3).ToBool());
   EXPECT_EQ(Info(*form)[1].Array()[2].ToAnsi(), "LRP2401             01");
 
   form->sp01->SetUserChoice(false);
-  answer = Arr({Arr({"LRP2401", "", "", "01"}), Arr({"LRP2402", "", "", "02"}),
-                Arr({"LRP2403", "", "", "0003"})});
+  answer = VarArrayOf({VarArrayOf({"LRP2401", "", "", "01"}), VarArrayOf({"LRP2402", "", "", "02"}),
+                       VarArrayOf({"LRP2403", "", "", "0003"})});
   form->HandleF2Key(dialog::kKeyF2, form->sp01->ListBox);
   EXPECT_TRUE(Asked(3).ToBool());
   ASSERT_EQ(form->sp01->Items()->Count(), 3);
@@ -158,7 +157,7 @@ TEST_F(Pxqr07Dialog, PlanBatchLookupInRangeAndListMode) {
 
 TEST_F(Pxqr07Dialog, FactoryLookupAndCheckEmptyTheWarehousesOfAnotherFactory) {
   auto form = NewDialog();
-  answer = Arr({Arr({"01", "Plant one"})});
+  answer = VarArrayOf({VarArrayOf({"01", "Plant one"})});
   form->ed02->SetText("");
   form->HandleF2Key(dialog::kKeyF2, form->ed02);
   EXPECT_EQ(form->ed02->Text(), "01");
@@ -168,10 +167,10 @@ TEST_F(Pxqr07Dialog, FactoryLookupAndCheckEmptyTheWarehousesOfAnotherFactory) {
   ASSERT_TRUE(form->RestoreScheme("ed02.text;", "01\r\n"));
   EXPECT_EQ(form->LastFactory(), "01");
   form->sp03->SetUserChoice(false);
-  answer = Arr({Arr({"W1", "Main"}), Arr({"W2", "Spare"})});
+  answer = VarArrayOf({VarArrayOf({"W1", "Main"}), VarArrayOf({"W2", "Spare"})});
   form->HandleF2Key(dialog::kKeyF2, form->sp03->ListBox);
   EXPECT_EQ(Asked(0).ToAnsi(), "CMSMC");
-  EXPECT_EQ(Asked(2), Arr({"01"}));
+  EXPECT_EQ(Asked(2), VarArrayOf({"01"}));
   ASSERT_EQ(form->sp03->Items()->Count(), 2);
 
   // The same factory again keeps them; another factory empties them.
@@ -193,8 +192,8 @@ TEST_F(Pxqr07Dialog, DateRangesAreStoredInOrder) {
   form->sp06->edFinal->SetText("2024/05/01");
   form->sp07->edBegin->SetText("2024/05/02");
   const VarArray info = Info(*form);
-  EXPECT_EQ(info[6], Arr({kCode4, "20240501", "20240531"}));
-  EXPECT_EQ(info[7], Arr({kCode4, "20240502", ""}));
+  EXPECT_EQ(info[6], VarArrayOf({kCode4, "20240501", "20240531"}));
+  EXPECT_EQ(info[7], VarArrayOf({kCode4, "20240502", ""}));
 
   // F2 in a date edit opens the host's date quick-pick.
   form->HandleF2Key(dialog::kKeyF2, form->sp07->edFinal);

@@ -27,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
 
-Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
-
 TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
   pxq::testing::TempDir temp;
   const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
@@ -44,8 +42,8 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
     Environment env(l.codePage);
     env.installation.InstallLanguageFiles(
         PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"});
-    env.server->Returns("GetPower",
-                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    env.server->Returns(
+        "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
     qt::QtView view;
     std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
@@ -93,7 +91,8 @@ TEST(Pxqr07Window, MenusOpenAndTakeTheirAcceleratorKeys) {
   Environment env("936");
   env.installation.InstallLanguageFiles(
       PXQ_DATA_DIR, "CHS", {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"});
-  env.server->Returns("GetPower", Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+  env.server->Returns(
+      "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
   qt::QtView view;
   std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
   form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");

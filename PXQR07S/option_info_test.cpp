@@ -18,11 +18,11 @@ TEST(OptionInfo, ReadsEveryCondition) {
   a[2] = u"F01 ";
   a[4] = Range("ITEM-1", "");
   a[6] = Range("20240101", "20240131");
-  a[9] = Arr({"2", u"未锁定"});
-  a[10] = Arr({2, u"按采购日"});
+  a[9] = VarArrayOf({"2", u"未锁定"});
+  a[10] = VarArrayOf({2, u"按采购日"});
   a[11] = "Y";
   a[15] = Block(true, u"页脚一");
-  a[16] = Arr({5, u"民国年 YYYMMDD"});
+  a[16] = VarArrayOf({5, u"民国年 YYYMMDD"});
   ReportConditions c;
   ASSERT_FALSE(ReadOptionInfo(Variant(a), c));
   ASSERT_EQ(c.batches.mode, CodeSelection::Mode::List);
@@ -49,7 +49,7 @@ TEST(OptionInfo, ReadsEveryCondition) {
 // A list without rows, and arrays with other low bounds, are read like the dialog's own.
 TEST(OptionInfo, EmptyListAndOtherBounds) {
   VarArray a = DefaultInfo();
-  a[3] = Arr({"\x05"});
+  a[3] = VarArrayOf({"\x05"});
   VarArray shifted(0, kOptionCount - 1);
   for (int i = 0; i < kOptionCount; ++i) shifted[i] = a[i + 1];
   ReportConditions c;
@@ -68,12 +68,12 @@ TEST(OptionInfo, RefusesMalformedInfoWithTheEntry) {
       {"panel not an array", [](VarArray& a) { a[3] = 7; }, Kind::WrongKind, 3},
       {"unknown mode",
        [](VarArray& a) {
-         a[4] = Arr({"x", "", ""});
+         a[4] = VarArrayOf({"x", "", ""});
        },
        Kind::BadValue, 4},
       {"range without final",
        [](VarArray& a) {
-         a[5] = Arr({"\x04", "S1"});
+         a[5] = VarArrayOf({"\x04", "S1"});
        },
        Kind::MissingEntries, 5},
       {"reversed codes", [](VarArray& a) { a[8] = Range("P09", "P01"); }, Kind::Reversed, 8},
@@ -83,34 +83,34 @@ TEST(OptionInfo, RefusesMalformedInfoWithTheEntry) {
       {"date as list", [](VarArray& a) { a[6] = List({"20240101"}); }, Kind::BadValue, 6},
       {"lock out of range",
        [](VarArray& a) {
-         a[9] = Arr({4, "x"});
+         a[9] = VarArrayOf({4, "x"});
        },
        Kind::BadValue, 9},
       {"sort of wrong kind",
        [](VarArray& a) {
-         a[10] = Arr({1.5, "x"});
+         a[10] = VarArrayOf({1.5, "x"});
        },
        Kind::WrongKind, 10},
       {"flag not Y or N", [](VarArray& a) { a[11] = "y"; }, Kind::BadValue, 11},
       {"block too short",
        [](VarArray& a) {
-         a[15] = Arr({"c", true});
+         a[15] = VarArrayOf({"c", true});
        },
        Kind::MissingEntries, 15},
       {"every page not Boolean",
        [](VarArray& a) {
-         a[14] = Arr({"c", "Y", "", "", "", ""});
+         a[14] = VarArrayOf({"c", "Y", "", "", "", ""});
        },
        Kind::WrongKind, 14},
       {"date type 6",
        [](VarArray& a) {
-         a[16] = Arr({6, "x"});
+         a[16] = VarArrayOf({6, "x"});
        },
        Kind::BadValue, 16},
       {"print date", [](VarArray& a) { a[17] = "2024051"; }, Kind::BadDate, 17},
       {"list row of wrong kind",
        [](VarArray& a) {
-         a[3] = Arr({"\x05", Arr({1})});
+         a[3] = VarArrayOf({"\x05", VarArrayOf({1})});
        },
        Kind::WrongKind, 3},
   };

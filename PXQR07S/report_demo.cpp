@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   info[14] = test::Block(true, u"审核: 采购主管", u"核准: 厂长");
   info[15] = test::Block(true, u"本表依批次需求计划产生, 交货日以供应商确认为准");
   const std::string codePage = argc > 2 ? argv[2] : "936";
-  Variant args = test::Arr({"2024061500001", "A", "DEMO", "U01", "DB1", Variant(info), 1, "R",
-                            "202406150001", "P1", 1, codePage});
+  Variant args = VarArrayOf({"2024061500001", "A", "DEMO", "U01", "DB1", Variant(info), 1, "R",
+                             "202406150001", "P1", 1, codePage});
   TPxqr07SvrController c(env);
   try {
     c.Run(args);

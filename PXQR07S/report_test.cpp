@@ -86,8 +86,8 @@ class ReportRun : public ::testing::TestWithParam<const char*> {
 
   static Variant Args(const VarArray& info, const std::string& ext = "A",
                       const std::string& kind = "R", int codePage = 936) {
-    return Arr({"2024061500001", ext, "DEMO", "U01", "DB1", Variant(info), 1, kind, "202406150001",
-                "P1", 1, std::to_string(codePage)});
+    return VarArrayOf({"2024061500001", ext, "DEMO", "U01", "DB1", Variant(info), 1, kind,
+                       "202406150001", "P1", 1, std::to_string(codePage)});
   }
 
   // Runs the report; answers its CSV rows (header first). Fails the test when the run raises.
@@ -169,12 +169,12 @@ TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
        "LB008 BETWEEN 'P02' AND 'P04'"},
       {"locked",
        [](VarArray& a) {
-         a[9] = Arr({1, u"已锁定"});
+         a[9] = VarArrayOf({1, u"已锁定"});
        },
        "LB014 = 'Y'"},
       {"not locked",
        [](VarArray& a) {
-         a[9] = Arr({2, u"未锁定"});
+         a[9] = VarArrayOf({2, u"未锁定"});
        },
        "LB014 <> 'Y'"},
       {"customer-supplied only", [](VarArray& a) { a[13] = "Y"; }, "LB015 = 'Y'"},
@@ -183,7 +183,7 @@ TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
          a[2] = "F01";
          a[7] = Range("20240301", "20240930");
          a[8] = List({"P01", "P03", "P05"});
-         a[9] = Arr({2, u"未锁定"});
+         a[9] = VarArrayOf({2, u"未锁定"});
        },
        "LB005 = 'F01' AND LB010 BETWEEN '20240301' AND '20240930' AND LB008 IN ('P01', 'P03', "
        "'P05') AND LB014 <> 'Y'"},
@@ -202,7 +202,7 @@ TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
 TEST_P(ReportRun, SortOrdersAndPageBreaks) {
   VarArray info = DefaultInfo();
   info[1] = Range(Batch("LRP2024-01"), Batch("LRP2024-03"));
-  info[10] = Arr({2, u"按采购日"});
+  info[10] = VarArrayOf({2, u"按采购日"});
   ext_ = "B";
   auto csv = RunCsv(info, "B");
   EXPECT_EQ(csv[0][0], "采购日");  // the layout "B" leads with the purchase date
@@ -257,7 +257,7 @@ TEST_P(ReportRun, DatesInEveryDisplayType) {
   for (const Case& c : cases) {
     VarArray info = DefaultInfo();
     info[6] = Range("20240305", "20240305");
-    info[16] = Arr({c.type, u"x"});
+    info[16] = VarArrayOf({c.type, u"x"});
     auto csv = RunCsv(info);
     ASSERT_GT(csv.size(), 1u) << c.type;
     auto col = std::find(csv[0].begin(), csv[0].end(), "交货日") - csv[0].begin();
@@ -315,7 +315,7 @@ TEST_P(ReportRun, BadInputRaisesWithAClearMessage) {
     const char* message;
   } cases[] = {
       {"no array", Variant("x"), "执行参数不正确: the argument array is missing"},
-      {"short array", Arr({"J", "A"}), "执行参数不正确: the argument array has 2 elements"},
+      {"short array", VarArrayOf({"J", "A"}), "执行参数不正确: the argument array has 2 elements"},
       {"short option info", Args(VarArray(1, 9)), "条件第 0 项不正确: 9 entries, 17 expected"},
   };
   VarArray reversed = DefaultInfo();

@@ -10,11 +10,10 @@
 
 namespace pxq::pxqr07s::test {
 
-inline Variant Arr(std::initializer_list<Variant> v) { return Variant(VarArray::Of(v)); }
-inline Variant Range(std::string b = "", std::string f = "") { return Arr({"\x04", b, f}); }
+inline Variant Range(std::string b = "", std::string f = "") { return VarArrayOf({"\x04", b, f}); }
 inline Variant List(std::initializer_list<const char*> codes) {
   std::vector<Variant> rows{Variant("\x05")};
-  for (const char* c : codes) rows.push_back(Arr({c, "name"}));
+  for (const char* c : codes) rows.push_back(VarArrayOf({c, "name"}));
   return Variant(VarArray::Of(rows));
 }
 // A batch code as the package carries it: batch padded to 20, then the suffix.
@@ -23,7 +22,7 @@ inline std::string Batch(std::string batch, std::string suffix = "0001") {
   return batch + suffix;
 }
 inline Variant Block(bool everyPage, std::u16string a = u"", std::u16string b = u"") {
-  return Arr({u"caption", everyPage, "", a, b, ""});
+  return VarArrayOf({u"caption", everyPage, "", a, b, ""});
 }
 
 // A new dialog's options with the lock state "all": every line of the company.
@@ -37,14 +36,14 @@ inline VarArray DefaultInfo() {
   a[6] = Range();
   a[7] = Range();
   a[8] = Range();
-  a[9] = Arr({3, u"全部"});
-  a[10] = Arr({1, u"按品号"});
+  a[9] = VarArrayOf({3, u"全部"});
+  a[10] = VarArrayOf({1, u"按品号"});
   a[11] = "N";
   a[12] = "N";
   a[13] = "N";
   a[14] = Block(false);
   a[15] = Block(false);
-  a[16] = Arr({1, u"公历 YYYYMMDD"});
+  a[16] = VarArrayOf({1, u"公历 YYYYMMDD"});
   a[17] = "20240501";
   return a;
 }

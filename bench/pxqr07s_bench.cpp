@@ -68,7 +68,7 @@ void BM_Report(benchmark::State& state) {
   env.outputRoot = f.dir / "out";
   env.today = [] { return std::string("20240615"); };
   Variant args =
-      test::Arr({"", "A", "DEMO", "U01", "DB1", Variant(Info()), 1, "R", "0001", "P1", 1, "936"});
+      VarArrayOf({"", "A", "DEMO", "U01", "DB1", Variant(Info()), 1, "R", "0001", "P1", 1, "936"});
   for (auto _ : state) {
     TPxqr07SvrController c(env);
     c.Run(args);

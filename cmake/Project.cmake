@@ -24,6 +24,15 @@ endif()
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 
+# Each target's sources are compiled in batches of up to 16 files, each batch one translation
+# unit: the shared headers (the UI model, the standard library, Qt, GoogleTest) are parsed and
+# their templates instantiated once a batch instead of once a file, which makes a cold build of a
+# tree about twice as fast. Files of one target therefore share their file-local names: two
+# helpers of the same name in two files' anonymous namespaces do not compile, and a helper
+# needed by both belongs in a header of the folder or of lib/util.
+set(CMAKE_UNITY_BUILD ${PXQ_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
 # The compiler cache also serves compilations that use a precompiled header.
 if(CCACHE_PROGRAM)
   set(PXQ_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros

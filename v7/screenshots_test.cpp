@@ -24,8 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using dialog::testing::Environment;
 
-Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
-
 TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
   pxq::testing::TempDir temp;
   const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
@@ -41,8 +39,8 @@ TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
     Environment env(l.codePage);
     env.installation.InstallLanguageFiles(
         PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmPxqr07"});
-    env.server->Returns("GetPower",
-                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    env.server->Returns(
+        "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
     qt::QtView view;
     std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");

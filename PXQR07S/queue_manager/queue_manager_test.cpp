@@ -9,10 +9,8 @@
 namespace pxq::queue_manager {
 namespace {
 
-Variant Arr(std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); }
-
 Variant Call(const std::string& job, const std::string& no) {
-  return Arr({Arr({job, no, "U01", "P1"}), "U01", true});
+  return VarArrayOf({VarArrayOf({job, no, "U01", "P1"}), "U01", true});
 }
 
 TEST(QueueManager, OpensTheJobsPrintFile) {
@@ -35,7 +33,7 @@ TEST(QueueManager, OpensTheJobsPrintFile) {
       {Call("ERROR", "ERROR0001"), kNoReportFile},
       {Call("../DEMO/x", "1"), kBadArguments},
       {Variant("x"), kBadArguments},
-      {Arr({Arr({"J"})}), kBadArguments},
+      {VarArrayOf({VarArrayOf({"J"})}), kBadArguments},
   };
   for (const Case& c : cases) {
     Args args{c.call};

@@ -20,12 +20,6 @@ using namespace vcl;
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string Field(const std::string& record, int n) {
   return util::GetField(record, std::string(1, util::kFieldSep), n);
 }
@@ -274,7 +268,7 @@ void TfrmGeneCondition::SetDateEnv() {
     }
     const int n = util::CountFields(dateFieldList_, ",") - skipCount_;
     for (int k = 1; k <= n; ++k) {
-      const std::string name = Trimmed(util::GetField(dateFieldList_, ",", k));
+      const std::string name = util::TrimSpaces(util::GetField(dateFieldList_, ",", k));
       TComponent* c = name.empty() ? nullptr : owner_->FindComponent(name);
       if (auto* panel = dynamic_cast<controls::TSelectPanel*>(c)) {
         cbodatecondition->Items()->Add(panel->Caption());
@@ -406,7 +400,7 @@ void TfrmGeneCondition::seSetDay1Enter(TObject*) { RuleEditing = true; }
 // A spin edit left without a non-zero number reads 0.
 void TfrmGeneCondition::seSetDay_B1Exit(TObject* sender) {
   auto* edit = dynamic_cast<TCustomEdit*>(sender);
-  if (edit && util::StrToIntDef(Trimmed(edit->Text()), 0) == 0) edit->SetText("0");
+  if (edit && util::StrToIntDef(util::TrimSpaces(edit->Text()), 0) == 0) edit->SetText("0");
 }
 void TfrmGeneCondition::seSetDay1Exit(TObject* sender) { seSetDay_B1Exit(sender); }
 
@@ -443,7 +437,7 @@ void TfrmGeneCondition::FormKeyPress(TObject*, char& key) {
 
 void TfrmGeneCondition::btnOkClick(TObject*) {
   const std::string name = edConName->Text();
-  if (Trimmed(name).empty()) {
+  if (util::TrimSpaces(name).empty()) {
     NtConverter->ShowMessageDialog(
         GetLangMessage("TfrmGeneCondition", "sEmptyProjName", true, os::Ansi("方案名不可空白!")),
         mtError, {mbOK});

@@ -15,6 +15,7 @@
 #include "lib/dialog/guard.h"
 #include "lib/dialog/scheme_images.h"
 #include "lib/util/dates.h"
+#include "lib/util/strings.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text.h"
 
@@ -27,12 +28,6 @@ namespace {
 
 // Longest scheme name, in bytes of the dialog's code page.
 constexpr size_t kMaxSchemeName = 20;
-
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // A server's answer: an empty text on success, else the error's description, raised. The
 // description comes from the database side, so it is converted like the scheme rows.
@@ -460,7 +455,7 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
     ShowDialog(GetLangMessage("TfrmBaseGene", id, true, os::Ansi(text)), mtError, {mbOK});
     return false;
   };
-  const std::string name = Trimmed(newName);
+  const std::string name = util::TrimSpaces(newName);
   if (name.empty()) return refuse("sProjNameEmpty", "方案名不可空白!");
   // Bytes of the dialog's code page, counted before trimming: a double-byte character is two.
   if (newName.size() > kMaxSchemeName) return refuse("sProjNameError", "方案名长度不可大于20!");

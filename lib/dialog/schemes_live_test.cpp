@@ -128,8 +128,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Environment;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 // A UTF-8 text in the bytes of an interface code page.
 std::string In(const std::string& codePage, std::string_view utf8) {
   return *os::WideToMultiByte(std::stoi(codePage), os::Utf8ToWide(utf8));
@@ -168,13 +166,13 @@ class LiveSchemes : public ::testing::Test {
       appserver::RegisterInProcessServer();
       env.host.validator->On("CheckValue", [](Args& a) {
         if (a[0].ToAnsi() != "ADMMB") return Variant(false);  // no scheme name is known
-        a[4] = Arr({u"PXQR07", u"", u"", u"N", u"Y"});
+        a[4] = VarArrayOf({u"PXQR07", u"", u"", u"N", u"Y"});
         return Variant(true);
       });
       form.reset(CreateForm<TfrmLiveSchemes>(nullptr));
       form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
       form->SetHostApp(env.host.App());
-      EXPECT_TRUE(form->InitFromHost(Arr({Variant(user), "C01", "C01", 0, ""})))
+      EXPECT_TRUE(form->InitFromHost(VarArrayOf({Variant(user), "C01", "C01", 0, ""})))
           << form->MessageIds() << form->MessageTexts();
       EXPECT_TRUE(form->LocalServer());
       form->Show();

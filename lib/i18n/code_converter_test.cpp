@@ -19,12 +19,8 @@ namespace {
 
 using testing::Installation;
 
-std::string Gb(std::string_view utf8) {
-  return os::WideToMultiByte(936, os::Utf8ToWide(utf8)).value();
-}
-std::string Big5(std::string_view utf8) {
-  return os::WideToMultiByte(950, os::Utf8ToWide(utf8)).value();
-}
+using testing::Big5;
+using testing::Gb;
 
 // A converter reading the installation's configuration, with the translator built here.
 std::unique_ptr<TCodeConverter> MakeConverter(vcl::TComponent* owner = nullptr) {

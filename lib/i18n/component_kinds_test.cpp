@@ -126,12 +126,8 @@ class TwwDBCustomComboBox : public vcl::TComboBox {
 PXQ_REGISTER_CLASS(TwwDBCustomComboBox, vcl::TComboBox)
 void TwwDBCustomComboBox::DefineClass(vcl::TClassBuilder<TwwDBCustomComboBox>&) {}
 
-std::string Gb(std::string_view utf8) {
-  return os::WideToMultiByte(936, os::Utf8ToWide(utf8)).value();
-}
-std::string Big5(std::string_view utf8) {
-  return os::WideToMultiByte(950, os::Utf8ToWide(utf8)).value();
-}
+using testing::Big5;
+using testing::Gb;
 
 TEST(ComponentKinds, ConverterHandlesControlsKnownByClassName) {
   testing::Installation installation("950");

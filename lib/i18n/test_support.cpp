@@ -7,6 +7,13 @@
 
 namespace pxq::i18n::testing {
 
+std::string Gb(std::string_view utf8) {
+  return os::WideToMultiByte(936, os::Utf8ToWide(utf8)).value();
+}
+std::string Big5(std::string_view utf8) {
+  return os::WideToMultiByte(950, os::Utf8ToWide(utf8)).value();
+}
+
 Installation::Installation(std::string_view uiCodePage, std::string_view profileExtra,
                            bool withLanguageFiles)
     : registry_("PXQ_REGISTRY_ROOT", (dir_.path() / "registry").string()) {

@@ -14,6 +14,10 @@
 
 namespace pxq::i18n::testing {
 
+// The UTF-8 text in the GB2312 (936) and Big5 (950) code pages.
+std::string Gb(std::string_view utf8);
+std::string Big5(std::string_view utf8);
+
 // A temporary installation used by both configurations: ClientPath and ServerPath name it, its
 // profile files set the interface code page and its MultiLanguage folder holds the sample
 // language files (data/lang).

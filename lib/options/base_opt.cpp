@@ -30,12 +30,6 @@ TBitmap DropDownArrow() {
 
 constexpr std::string_view kSep(&util::kFieldSep, 1);
 
-std::string Trim(std::string_view text) {
-  const size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(text.substr(b, text.find_last_not_of(' ') - b + 1));
-}
-
 // The tab sheet a control lies on, or nothing.
 TTabSheet* PageOf(TControl* control) {
   for (TControl* c = control; c; c = c->Parent())
@@ -250,7 +244,7 @@ void TfrmBaseOpt::LoadUserRights() {
 void TfrmBaseOpt::AfterRightsLoaded() {
   dialog::TfrmBaseGene::AfterRightsLoaded();
   ListStateControls();
-  if (pnlCondition && Trim(StateControls).empty()) pnlCondition->SetVisible(false);
+  if (pnlCondition && util::TrimSpaces(StateControls).empty()) pnlCondition->SetVisible(false);
 }
 
 void TfrmBaseOpt::ListStateControls() {
@@ -320,7 +314,7 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& list) {
   };
   for (int i = 1; i <= n; ++i) {
     const std::string entry = util::GetField(declared, ",", i);
-    const std::string name = Trim(util::GetField(entry, ";", 1));
+    const std::string name = util::TrimSpaces(util::GetField(entry, ";", 1));
     const std::string caption = util::GetField(entry, ";", 2);
     if (name.empty() || listed(name)) continue;
     auto* control = dynamic_cast<TWinControl*>(FindComponent(name));
@@ -432,7 +426,7 @@ void TfrmBaseOpt::SaveSchemeFromDialog() {
   const std::string own[] = {"edDate", "meStartDate", "meEndDate", "edPrintDate"};
   std::string fields;
   for (std::string rest = DateFields(); !rest.empty();) {
-    const std::string name = Trim(util::NextToken(rest, ","));
+    const std::string name = util::TrimSpaces(util::NextToken(rest, ","));
     bool mine = name.empty();
     for (const std::string& o : own) mine = mine || o == name;
     if (!mine) fields += name + ",";
@@ -544,7 +538,7 @@ void TfrmBaseOpt::PreparePeriodicPage() {
       auto addFields = [&](const std::string& list, const char* kind) {
         const int n = util::CountFields(list, ",");
         for (int k = 1; k <= n; ++k) {
-          const std::string name = Trim(util::GetField(list, ",", k));
+          const std::string name = util::TrimSpaces(util::GetField(list, ",", k));
           if (name.empty() || framework(name)) continue;
           TComponent* c = FindComponent(name);
           util::DateRule rule;

@@ -14,8 +14,6 @@ namespace {
 
 using dialog::testing::Environment;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 using testing::NewOptDialog;
 using testing::TestNow;
 using testing::TfrmOptTest;
@@ -124,12 +122,12 @@ TEST(TfrmBaseOpt, PeriodicPackageOfEachPattern) {
          f.rdoEveryday->SetChecked(true);
          f.meDay->SetText("2");
        },
-       Arr({0, "2"}), "20240501"},
+       VarArrayOf({0, "2"}), "20240501"},
       {[](TfrmOptTest& f) {
          f.rdoEveryWeek->SetChecked(true);
          f.cboDayofWeek->SetItemIndex(5);
        },
-       Arr({1, Arr({"1", 5})}), "20240503"},
+       VarArrayOf({1, VarArrayOf({"1", 5})}), "20240503"},
       {[](TfrmOptTest& f) {
          f.rdoEveryMonth->SetChecked(true);
          f.rdomonth_2->SetChecked(true);
@@ -137,20 +135,20 @@ TEST(TfrmBaseOpt, PeriodicPackageOfEachPattern) {
          f.cbo1Month_M2->SetItemIndex(4);
          f.cbo2Month_M2->SetItemIndex(5);
        },
-       Arr({2, Arr({1, "3", 4, 5})}), "20240726"},
+       VarArrayOf({2, VarArrayOf({1, "3", 4, 5})}), "20240726"},
       // Hourly: the first run is the moment of submission, which lies after the start.
       {[](TfrmOptTest& f) {
          f.rbEveryHour->SetChecked(true);
          f.edEveryHour->SetText("1.5");
        },
-       Arr({3, 1.5}), "20240601"},
+       VarArrayOf({3, 1.5}), "20240601"},
   };
   for (const Case& c : cases) {
     c.choose(*form);
     ASSERT_TRUE(form->BuildConditionPackage()) << form->MessageIds();
     const VarArray& package = form->ConditionPackage.Array();
     ASSERT_EQ(package.High(), 4);
-    EXPECT_EQ(package[3], Arr({"Y", "06:05", c.pattern, Arr({"20240501", 0})}));
+    EXPECT_EQ(package[3], VarArrayOf({"Y", "06:05", c.pattern, VarArrayOf({"20240501", 0})}));
     EXPECT_EQ(form->FirstRunDate, c.firstRun);
     EXPECT_EQ(package[0].Array()[9].ToAnsi(), "r");
     EXPECT_EQ(package[0].Array()[10].ToInt(), 2);
@@ -291,8 +289,8 @@ TEST(TfrmBaseOpt, DateRulesOfTwoDatePanels) {
                                    "\x03"
                                    "2");
   // Element 2 carries the conditions of the first run (12 June): sp06 as entered.
-  EXPECT_EQ(package[2].Array()[1], Arr({4, "20240101", "20240131"}));
-  EXPECT_EQ(package[2].Array()[2], Arr({4, "20240601", "20240612"}));
+  EXPECT_EQ(package[2].Array()[1], VarArrayOf({4, "20240101", "20240131"}));
+  EXPECT_EQ(package[2].Array()[2], VarArrayOf({4, "20240601", "20240612"}));
   // Building again does not append the indexes twice.
   ASSERT_TRUE(form->BuildConditionPackage());
   EXPECT_EQ(form->ConditionPackage.Array()[4].Array()[2].ToAnsi(), edited[1] +

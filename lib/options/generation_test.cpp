@@ -10,10 +10,8 @@
 namespace pxq::options {
 namespace {
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 Variant Answer(const char* items) {
-  return Arr({Variant(), items, "a2", "a3", "LIM", Arr({2, "x", "y"})});
+  return VarArrayOf({Variant(), items, "a2", "a3", "LIM", VarArrayOf({2, "x", "y"})});
 }
 
 TEST(Rights, LettersFlagsAndRestriction) {

@@ -12,8 +12,6 @@
 namespace pxq::options {
 namespace {
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 int MonthIndex(const std::string& date) {
   return std::stoi(date.substr(0, 4)) * 12 + std::stoi(date.substr(4, 2));
 }
@@ -37,23 +35,23 @@ Variant WithCount(const Variant& pattern, int n) {
 // the runs are exactly one cycle apart.
 TEST(RunPreview, AgreesWithNextRunDateOverAYearOfStartDates) {
   const std::vector<Variant> patterns = {
-      Arr({0, "1"}),
-      Arr({0, "3"}),
-      Arr({1, Arr({"1", 0})}),
-      Arr({1, Arr({"2", 3})}),
-      Arr({1, Arr({"3", 6})}),
-      Arr({2, Arr({0, "1", "31"})}),
-      Arr({2, Arr({0, "2", "15"})}),
-      Arr({2, Arr({0, "3", "29"})}),
-      Arr({2, Arr({1, "1", 0, 1})}),
-      Arr({2, Arr({1, "2", 3, 6})}),
-      Arr({2, Arr({1, "3", 4, 5})}),
+      VarArrayOf({0, "1"}),
+      VarArrayOf({0, "3"}),
+      VarArrayOf({1, VarArrayOf({"1", 0})}),
+      VarArrayOf({1, VarArrayOf({"2", 3})}),
+      VarArrayOf({1, VarArrayOf({"3", 6})}),
+      VarArrayOf({2, VarArrayOf({0, "1", "31"})}),
+      VarArrayOf({2, VarArrayOf({0, "2", "15"})}),
+      VarArrayOf({2, VarArrayOf({0, "3", "29"})}),
+      VarArrayOf({2, VarArrayOf({1, "1", 0, 1})}),
+      VarArrayOf({2, VarArrayOf({1, "2", 3, 6})}),
+      VarArrayOf({2, VarArrayOf({1, "3", 4, 5})}),
   };
   const double first = util::TextToDate("20240101");
   for (int day = 0; day < 366; ++day) {
     const std::string start = util::DateToText(first + day);
     for (const Variant& pattern : patterns) {
-      const Variant schedule = ScheduleOf(6, 30, pattern, Arr({start, 0}));
+      const Variant schedule = ScheduleOf(6, 30, pattern, VarArrayOf({start, 0}));
       const TRunPreview preview = PreviewRuns(schedule, Variant(), Variant(), 0);
       ASSERT_EQ(preview.Runs.size(), 5u) << start << " " << pattern.Dump();
       ASSERT_EQ(preview.Runs[0].Date, util::NextRunDate(start, pattern))
@@ -84,7 +82,7 @@ TEST(RunPreview, AgreesWithNextRunDateOverAYearOfStartDates) {
 TEST(RunPreview, HourlyRunsFromSubmissionWithinTheRange) {
   const double now = util::TextToDate("20240501") + 22.0 / 24;  // 22:00
   TRunPreview preview =
-      PreviewRuns(ScheduleOf(0, 0, Arr({3, 1.5}), Arr({"20240501", 0})), {}, {}, now);
+      PreviewRuns(ScheduleOf(0, 0, VarArrayOf({3, 1.5}), VarArrayOf({"20240501", 0})), {}, {}, now);
   ASSERT_EQ(preview.Runs.size(), 5u);
   const char* expected[][2] = {{"20240501", "22:00"},
                                {"20240501", "23:30"},
@@ -96,28 +94,29 @@ TEST(RunPreview, HourlyRunsFromSubmissionWithinTheRange) {
     EXPECT_EQ(preview.Runs[k].Time, expected[k][1]);
   }
   // A start date ahead: the first run x hours apart that falls on it.
-  preview = PreviewRuns(ScheduleOf(0, 0, Arr({3, 5.0}), Arr({"20240503", 0})), {}, {}, now);
+  preview =
+      PreviewRuns(ScheduleOf(0, 0, VarArrayOf({3, 5.0}), VarArrayOf({"20240503", 0})), {}, {}, now);
   ASSERT_FALSE(preview.Runs.empty());
   EXPECT_EQ(preview.Runs[0].Date, "20240503");
   EXPECT_EQ(preview.Runs[0].Time, "04:00");  // 30 hours on
-  EXPECT_EQ(FirstRunDate("20240503", Arr({3, 5.0}), now), "20240503");
-  EXPECT_EQ(FirstRunDate("20240401", Arr({3, 5.0}), now), "20240501");
+  EXPECT_EQ(FirstRunDate("20240503", VarArrayOf({3, 5.0}), now), "20240503");
+  EXPECT_EQ(FirstRunDate("20240401", VarArrayOf({3, 5.0}), now), "20240501");
 }
 
 TEST(RunPreview, TheRangeEndsTheList) {
-  const Variant weekly = Arr({1, Arr({"1", 3})});
+  const Variant weekly = VarArrayOf({1, VarArrayOf({"1", 3})});
   struct Case {
     Variant range;
     size_t runs;
     TPreviewStatus status;
   };
   const Case cases[] = {
-      {Arr({"20240501", 1, "2"}), 2, psRuns},
-      {Arr({"20240501", 2, "20240515"}), 3, psRuns},  // 1, 8 and 15 May
-      {Arr({"20240501", 2, "20240430"}), 0, psEndsBefore},
-      {Arr({"20240502", 2, "20240507"}), 0, psEndsBefore},  // the first Wednesday is the 8th
-      {Arr({"2024/05/01", 0}), 0, psNoStart},
-      {Arr({"", 0}), 0, psNoStart},
+      {VarArrayOf({"20240501", 1, "2"}), 2, psRuns},
+      {VarArrayOf({"20240501", 2, "20240515"}), 3, psRuns},  // 1, 8 and 15 May
+      {VarArrayOf({"20240501", 2, "20240430"}), 0, psEndsBefore},
+      {VarArrayOf({"20240502", 2, "20240507"}), 0, psEndsBefore},  // the first Wednesday is the 8th
+      {VarArrayOf({"2024/05/01", 0}), 0, psNoStart},
+      {VarArrayOf({"", 0}), 0, psNoStart},
   };
   for (const Case& c : cases) {
     const TRunPreview preview = PreviewRuns(ScheduleOf(6, 0, weekly, c.range), {}, {}, 0);
@@ -126,14 +125,15 @@ TEST(RunPreview, TheRangeEndsTheList) {
   }
   // Malformed schedules give no runs and never raise.
   for (const Variant& bad :
-       {Variant(), Variant("x"), Arr({"Y"}), Arr({"Y", "06:00", Arr({7}), Arr({"20240501", 0})}),
-        Arr({"Y", "06:00", Arr({1, "x"}), Arr({"20240501", 0})})})
+       {Variant(), Variant("x"), VarArrayOf({"Y"}),
+        VarArrayOf({"Y", "06:00", VarArrayOf({7}), VarArrayOf({"20240501", 0})}),
+        VarArrayOf({"Y", "06:00", VarArrayOf({1, "x"}), VarArrayOf({"20240501", 0})})})
     EXPECT_EQ(PreviewRuns(bad, {}, {}, 0).Status, psNoStart) << bad.Dump();
 }
 
 TEST(RunPreview, EachRunCarriesItsMovedConditions) {
   VarArray info(1, 1);
-  info[1] = Arr({"4", "20230101", "20231231"});
+  info[1] = VarArrayOf({"4", "20230101", "20231231"});
   const std::string rule = std::string(
                                "0\x03sp01\x03Y\x03-1\x03"
                                "1\x03"
@@ -146,8 +146,9 @@ TEST(RunPreview, EachRunCarriesItsMovedConditions) {
                            "0\x03"
                            "D\x03"
                            "1";
-  const Variant rules = Arr({1, rule});
-  const Variant schedule = ScheduleOf(6, 0, Arr({2, Arr({0, "1", "10"})}), Arr({"20240501", 0}));
+  const Variant rules = VarArrayOf({1, rule});
+  const Variant schedule =
+      ScheduleOf(6, 0, VarArrayOf({2, VarArrayOf({0, "1", "10"})}), VarArrayOf({"20240501", 0}));
   const TRunPreview preview = PreviewRuns(schedule, Variant(info), rules, 0, 3);
   ASSERT_EQ(preview.Runs.size(), 3u);
   const char* expected[][3] = {{"20240510", "20240401", "20240531"},
@@ -155,7 +156,8 @@ TEST(RunPreview, EachRunCarriesItsMovedConditions) {
                                {"20240710", "20240601", "20240731"}};
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(preview.Runs[k].Date, expected[k][0]);
-    EXPECT_EQ(preview.Runs[k].OptionInfo.Array()[1], Arr({"4", expected[k][1], expected[k][2]}));
+    EXPECT_EQ(preview.Runs[k].OptionInfo.Array()[1],
+              VarArrayOf({"4", expected[k][1], expected[k][2]}));
   }
 }
 

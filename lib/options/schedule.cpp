@@ -12,8 +12,6 @@
 namespace pxq::options {
 namespace {
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 std::string Trim(std::string_view text) {
   const size_t b = text.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -29,18 +27,19 @@ bool ReadInt(std::string_view text, int32_t& value) { return os::ParseInt32(Trim
 Variant CyclePatternOf(const TCycleInput& in) {
   switch (in.Kind) {
     case ckDaily:
-      return Arr({0, in.EveryDays});
+      return VarArrayOf({0, in.EveryDays});
     case ckWeekly:
-      return Arr({1, Arr({in.EveryWeeks, in.Weekday})});
+      return VarArrayOf({1, VarArrayOf({in.EveryWeeks, in.Weekday})});
     case ckMonthly:
       if (in.OnWeekday)
-        return Arr({2, Arr({1, in.EveryMonthsOnWeekday, in.Ordinal, in.MonthWeekday})});
-      return Arr({2, Arr({0, in.EveryMonthsOnDay, in.DayOfMonth})});
+        return VarArrayOf(
+            {2, VarArrayOf({1, in.EveryMonthsOnWeekday, in.Ordinal, in.MonthWeekday})});
+      return VarArrayOf({2, VarArrayOf({0, in.EveryMonthsOnDay, in.DayOfMonth})});
     case ckHourly: {
       const double hours = util::StrToFloatDef(Trim(in.EveryHours), 0);
       if (!(hours > 0) || !std::isfinite(hours))
         throw std::invalid_argument("'" + in.EveryHours + "' is not a number of hours");
-      return Arr({3, hours});
+      return VarArrayOf({3, hours});
     }
   }
   throw std::invalid_argument("unknown cycle pattern");
@@ -56,13 +55,13 @@ int CycleKindOf(const Variant& pattern) {
 Variant CycleRangeOf(const TCycleRange& r) {
   switch (r.Kind) {
     case rkAfterRuns:
-      return Arr({r.Start, 1, r.Runs});
+      return VarArrayOf({r.Start, 1, r.Runs});
     case rkEndDate:
-      return Arr({r.Start, 2, r.End});
+      return VarArrayOf({r.Start, 2, r.End});
     case rkNoEnd:
       break;
   }
-  return Arr({r.Start, 0});
+  return VarArrayOf({r.Start, 0});
 }
 
 TCycleRange ReadCycleRange(const Variant& range) {
@@ -90,7 +89,7 @@ std::string RunTimeText(int hour, int minute) {
 }
 
 Variant ScheduleOf(int hour, int minute, const Variant& pattern, const Variant& range) {
-  return Arr({"Y", RunTimeText(hour, minute), pattern, range});
+  return VarArrayOf({"Y", RunTimeText(hour, minute), pattern, range});
 }
 
 Variant RuleListOf(const std::vector<std::string>& rules, const Variant& optionTexts) {

@@ -11,8 +11,6 @@
 namespace pxq::options {
 namespace {
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 std::string Fields(std::initializer_list<const char*> fields) {
   std::string text;
   for (const char* f : fields) text += (text.empty() ? "" : "\x03") + std::string(f);
@@ -45,11 +43,11 @@ TEST(CyclePattern, EachPatternAndItsFirstRun) {
   hourly.Kind = ckHourly;
   hourly.EveryHours = "1.5";
   const Case cases[] = {
-      {"daily", daily, Arr({0, "2"}), "20240501"},
-      {"weekly", weekly, Arr({1, Arr({"1", 3})}), "20240501"},
-      {"monthly on a day", onDay, Arr({2, Arr({0, "1", "31"})}), "20240531"},
-      {"monthly last Friday", lastFriday, Arr({2, Arr({1, "3", 4, 5})}), "20240726"},
-      {"hourly", hourly, Arr({3, 1.5}), ""},
+      {"daily", daily, VarArrayOf({0, "2"}), "20240501"},
+      {"weekly", weekly, VarArrayOf({1, VarArrayOf({"1", 3})}), "20240501"},
+      {"monthly on a day", onDay, VarArrayOf({2, VarArrayOf({0, "1", "31"})}), "20240531"},
+      {"monthly last Friday", lastFriday, VarArrayOf({2, VarArrayOf({1, "3", 4, 5})}), "20240726"},
+      {"hourly", hourly, VarArrayOf({3, 1.5}), ""},
   };
   for (const Case& c : cases) {
     const Variant pattern = CyclePatternOf(c.input);
@@ -68,13 +66,13 @@ TEST(CyclePattern, HourlyIntervalMustBePositive) {
 }
 
 TEST(Schedule, DailyScheduleAndEachRange) {
-  const Variant pattern = Arr({0, "2"});
+  const Variant pattern = VarArrayOf({0, "2"});
   EXPECT_EQ(ScheduleOf(6, 5, pattern, CycleRangeOf({rkNoEnd, "20240501", "9", "20240601"})),
-            Arr({"Y", "06:05", Arr({0, "2"}), Arr({"20240501", 0})}));
-  EXPECT_EQ(CycleRangeOf({rkAfterRuns, "20240501", "9", ""}), Arr({"20240501", 1, "9"}));
+            VarArrayOf({"Y", "06:05", VarArrayOf({0, "2"}), VarArrayOf({"20240501", 0})}));
+  EXPECT_EQ(CycleRangeOf({rkAfterRuns, "20240501", "9", ""}), VarArrayOf({"20240501", 1, "9"}));
   EXPECT_EQ(CycleRangeOf({rkEndDate, "20240501", "", "20240601"}),
-            Arr({"20240501", 2, "20240601"}));
-  const TCycleRange back = ReadCycleRange(Arr({"20240501", 2, "20240601"}));
+            VarArrayOf({"20240501", 2, "20240601"}));
+  const TCycleRange back = ReadCycleRange(VarArrayOf({"20240501", 2, "20240601"}));
   EXPECT_EQ(back.Kind, rkEndDate);
   EXPECT_EQ(back.End, "20240601");
   EXPECT_EQ(ReadCycleRange(Variant("junk")).Kind, rkNoEnd);
@@ -83,9 +81,9 @@ TEST(Schedule, DailyScheduleAndEachRange) {
 // Option texts of a report with 17 options whose 6th and 7th are the date panels.
 Variant SeventeenOptions() {
   VarArray texts(1, 17);
-  for (int i = 1; i <= 17; ++i) texts[i] = Arr({"caption", "ed" + std::to_string(i)});
-  texts[6] = Arr({"选择交货日", "sp06"});
-  texts[7] = Arr({"选择采购日", "sp07"});
+  for (int i = 1; i <= 17; ++i) texts[i] = VarArrayOf({"caption", "ed" + std::to_string(i)});
+  texts[6] = VarArrayOf({"选择交货日", "sp06"});
+  texts[7] = VarArrayOf({"选择采购日", "sp07"});
   return Variant(std::move(texts));
 }
 
@@ -106,22 +104,22 @@ TEST(RuleList, EachRuleEndsWithItsOptionIndexOnceAndTheListStaysAsItWas) {
 
 TEST(PeriodicPackage, RulesMoveTheFirstRunsConditionsAndFailuresFailThePackage) {
   VarArray info(1, 2);
-  info[1] = Arr({"4", "20230101", "20231231"});
+  info[1] = VarArrayOf({"4", "20230101", "20231231"});
   info[2] = "20230101";
   VarArray texts(1, 2);  // the package's arrays are 1-based
-  texts[1] = Arr({"交货日", "sp01"});
-  texts[2] = Arr({"日", "ed02"});
-  const Variant package = Arr({Arr({"env"}), Variant(texts), Variant(info)});
+  texts[1] = VarArrayOf({"交货日", "sp01"});
+  texts[2] = VarArrayOf({"日", "ed02"});
+  const Variant package = VarArrayOf({VarArrayOf({"env"}), Variant(texts), Variant(info)});
   const std::string panelRule =  // begin: first day of last month, end: run date
       Fields({"0", "sp01", "Y", "-1", "1", "1", "0", "Y", "0", "0", "0", "0", "D"});
   const std::string editRule = Fields({"1", "ed02", "N", "0", "0", "0", "0", "D"});
   const Variant rules = RuleListOf({panelRule, editRule}, package.Array()[1]);
-  const Variant schedule = ScheduleOf(6, 0, Arr({0, "1"}), Arr({"20240515", 0}));
+  const Variant schedule = ScheduleOf(6, 0, VarArrayOf({0, "1"}), VarArrayOf({"20240515", 0}));
 
   const Variant done = CompletePeriodicPackage(package, schedule, rules, "20240515");
   ASSERT_TRUE(done.IsArray());
   EXPECT_EQ(done.Array().High(), 4);
-  EXPECT_EQ(done.Array()[2].Array()[1], Arr({"4", "20240401", "20240515"}));
+  EXPECT_EQ(done.Array()[2].Array()[1], VarArrayOf({"4", "20240401", "20240515"}));
   EXPECT_EQ(done.Array()[2].Array()[2].ToAnsi(), "20230101");  // its rule is off
   EXPECT_EQ(done.Array()[3], schedule);
   EXPECT_EQ(done.Array()[4], rules);

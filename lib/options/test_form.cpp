@@ -10,12 +10,10 @@ using dialog::testing::HostParams;
 
 namespace {
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 // [4, begin, final] with the stored forms of the panel's two dates.
 Variant DateRange(TfrmOptTest& form, controls::TSelectPanel* panel) {
-  return Arr({4, form.DisplayToStoredDate(panel->edBegin->Text()),
-              form.DisplayToStoredDate(panel->edFinal->Text())});
+  return VarArrayOf({4, form.DisplayToStoredDate(panel->edBegin->Text()),
+                     form.DisplayToStoredDate(panel->edFinal->Text())});
 }
 
 }  // namespace
@@ -71,8 +69,8 @@ void TfrmOptTest::DescribeProgram() {
 
 bool TfrmOptTest::FillOptionTexts(VarArray& texts, int n) {
   if (!TfrmBaseOpt::FillOptionTexts(texts, n)) return false;
-  texts[1] = Arr({sp06->Caption(), "sp06"});
-  texts[2] = Arr({sp07->Caption(), "sp07"});
+  texts[1] = VarArrayOf({sp06->Caption(), "sp06"});
+  texts[2] = VarArrayOf({sp07->Caption(), "sp07"});
   return true;
 }
 
@@ -92,8 +90,8 @@ bool TfrmOptTest::SubmitBackgroundJob() {
 double TestNow() { return util::TextToDate("20240601") + 0.5; }
 
 std::unique_ptr<TfrmOptTest> NewOptDialog(dialog::testing::Environment& env, const char* letters) {
-  env.server->Returns("GetPower", Arr({Variant(), std::string("u,Y,N,") + letters + ",e,f", "a2",
-                                       "a3", "LIM", Arr({1, "x"})}));
+  env.server->Returns("GetPower", VarArrayOf({Variant(), std::string("u,Y,N,") + letters + ",e,f",
+                                              "a2", "a3", "LIM", VarArrayOf({1, "x"})}));
   std::unique_ptr<TfrmOptTest> form(vcl::CreateForm<TfrmOptTest>(nullptr));
   form->Clock = TestNow;
   form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");

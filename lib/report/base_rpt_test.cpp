@@ -28,7 +28,6 @@ using pxq::testing::ReadFile;
 using pxq::testing::TempDir;
 using pxq::testing::WriteFile;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 std::string A(std::string_view utf8) { return os::Ansi(utf8); }
 bool Has(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
@@ -54,7 +53,7 @@ class TfrmRptTest : public TfrmBaseRpt {
   }
   bool FillOptionTexts(VarArray& texts, int n) override {
     const bool ok = TfrmBaseRpt::FillOptionTexts(texts, n);
-    texts[1] = Arr({A("品号"), "ed01"});
+    texts[1] = VarArrayOf({A("品号"), "ed01"});
     return ok;
   }
   bool FillOptionInfo(VarArray& info, int n) override {
@@ -92,8 +91,8 @@ const double kNow = util::TextToDate("20240601") + (8 * 3600 + 5 * 60 + 9) / 864
 struct Fixture {
   explicit Fixture(bool blockQuery = false, bool noLog = false) {
     util::SetLogProgramFolder(dir / "program");
-    env.server->Returns("GetPower",
-                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "LIM", Arr({0})}));
+    env.server->Returns("GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "LIM",
+                                                VarArrayOf({0})}));
     env.server->Returns("Request", Variant(u"2024050100012"));
     env.server->Returns("Request1", Variant(u"2024050100013"));
     env.server->Returns("ErrorDescript", Variant(u"no queue"));
@@ -101,13 +100,13 @@ struct Fixture {
     env.host.validator->On("CheckValue", [this, blockQuery, noLog](Args& a) {
       const std::string table = a[0].ToAnsi(), key = a[1].ToAnsi();
       if (table == "ADMMB")
-        a[4] = Arr({u"PP", u"", u"", blockQuery ? u"Y" : u"N", noLog ? u"N" : u"Y"});
+        a[4] = VarArrayOf({u"PP", u"", u"", blockQuery ? u"Y" : u"N", noLog ? u"N" : u"Y"});
       else if (table == "CMSMT" && noteRow.IsArray())
         a[4] = noteRow;
       else if (table == "CMSMS" && a[3].Array()[1].ToAnsi() == "N02")
-        a[4] = Arr({u"N02", u"line 1", u"line 2", u"line 3"});
+        a[4] = VarArrayOf({u"N02", u"line 1", u"line 2", u"line 3"});
       else if (table == "CMSMA" && !site.empty())
-        a[4] = Arr({Variant(os::Utf8ToWide(site)), u"web"});
+        a[4] = VarArrayOf({Variant(os::Utf8ToWide(site)), u"web"});
       else
         return Variant(false);
       (void)key;
@@ -176,13 +175,14 @@ TEST(TfrmBaseRpt, PackageEntriesOfTheReportBase) {
   EXPECT_EQ(p[0].Array()[13].ToInt(), 3);
   EXPECT_EQ(p[0].Array()[14].ToAnsi(), "ABCDEFGHIJ");
   EXPECT_EQ(p[1],
-            Variant(VarArray::Of({Arr({A("品号"), "ed01"}), Arr({A("签核"), "grpSignIn"}),
-                                  Arr({A("页脚"), "grpNote"}), Arr({A("日期类型"), "cboDateType"}),
-                                  Arr({A("制表日期"), "edPrintDate"})},
-                                 1)));
-  EXPECT_EQ(p[2].Array()[2], Arr({A("每页打印签核"), false, "S01", "", "", ""}));
-  EXPECT_EQ(p[2].Array()[3], Arr({A("每页打印页脚"), true, "", "", "", ""}));
-  EXPECT_EQ(p[2].Array()[4], Arr({1, A("公历 YYYYMMDD")}));
+            Variant(VarArray::Of(
+                {VarArrayOf({A("品号"), "ed01"}), VarArrayOf({A("签核"), "grpSignIn"}),
+                 VarArrayOf({A("页脚"), "grpNote"}), VarArrayOf({A("日期类型"), "cboDateType"}),
+                 VarArrayOf({A("制表日期"), "edPrintDate"})},
+                1)));
+  EXPECT_EQ(p[2].Array()[2], VarArrayOf({A("每页打印签核"), false, "S01", "", "", ""}));
+  EXPECT_EQ(p[2].Array()[3], VarArrayOf({A("每页打印页脚"), true, "", "", "", ""}));
+  EXPECT_EQ(p[2].Array()[4], VarArrayOf({1, A("公历 YYYYMMDD")}));
   EXPECT_EQ(p[2].Array()[5].ToAnsi(), "20240601");
 
   form->ListStateControls();
@@ -232,8 +232,8 @@ TEST(TfrmBaseRpt, FooterAndSignOffDefaultsAndCodeChecks) {
     EXPECT_TRUE(form->btnSignIn->Enabled());
   }
   Fixture f;
-  f.noteRow =
-      Arr({u"N01", u"N", u"Y", u"f1", u"f2", u"f3", u"S01", u"Y", u"N", u"s1", u"s2", u"s3"});
+  f.noteRow = VarArrayOf(
+      {u"N01", u"N", u"Y", u"f1", u"f2", u"f3", u"S01", u"Y", u"N", u"s1", u"s2", u"s3"});
   auto form = f.Dialog();
   EXPECT_EQ(form->edNote2->Text(), "f2");
   EXPECT_EQ(form->edSignIn3->Text(), "s3");
@@ -259,11 +259,11 @@ TEST(TfrmBaseRpt, FooterAndSignOffDefaultsAndCodeChecks) {
   EXPECT_EQ(form->ActiveControl(), form->edSignInID);
 
   // F2 picks a footer text through the lookup window.
-  f.env.host.lookup->Returns("F2GetData", Arr({u"N09", u"name", u"l1", u"l2", u"l3"}));
+  f.env.host.lookup->Returns("F2GetData", VarArrayOf({u"N09", u"name", u"l1", u"l2", u"l3"}));
   form->DispatchHook(dialog::kHookHandleF2Key, dialog::kKeyF2, form->edSignInID);
   EXPECT_EQ(form->edSignInID->Text(), "N09");
   EXPECT_EQ(form->edSignIn3->Text(), "l3");
-  EXPECT_EQ(f.env.host.lookup->LastArgs("F2GetData")[0].Array()[2], Arr({"2"}));
+  EXPECT_EQ(f.env.host.lookup->LastArgs("F2GetData")[0].Array()[2], VarArrayOf({"2"}));
 }
 
 TEST(TfrmBaseRpt, DirectQueryFlagOfTheRegisterSurvivesThePeriodicSwitch) {
@@ -352,7 +352,7 @@ TEST(TfrmBaseRpt, OutOfDateLibraryIsReplacedBeforeTheRun) {
       "GetFileList", Variant(u"<Path>D:\\Pkg\\PXQR07S.so</Path><Modify>2099-05-01 10:00</Modify>"));
   auto form = f.Dialog();
   form->btnQuery->Click();
-  EXPECT_EQ(f.env.host.app->LastArgs("GetFileList")[0], Arr({"pxqr07s.so"}));
+  EXPECT_EQ(f.env.host.app->LastArgs("GetFileList")[0], VarArrayOf({"pxqr07s.so"}));
   EXPECT_EQ(ReadFile(f.library()), current);
   EXPECT_TRUE(Has(f.RunLog(), "|202405010001|")) << form->MessageTexts();
 }
@@ -368,7 +368,7 @@ TEST(TfrmBaseRpt, DesignOpensTheJobInTheQueueManager) {
   form->btnDesign->Click();
   EXPECT_TRUE(Has(form->MessageIds(), "E;000013;no queue"));
   EXPECT_EQ(manager->LastArgs("OpenReport")[0],
-            Arr({Arr({"ERROR", "ERROR0001", "796", 5}), "796", true}));
+            VarArrayOf({VarArrayOf({"ERROR", "ERROR0001", "796", 5}), "796", true}));
   EXPECT_EQ(f.env.server->LastArgs("UpdateStatus1")[0].ToAnsi(), "ERROR");
   EXPECT_EQ(f.Boxes().back().Request.Text, A("开启报表失败! "));
   EXPECT_EQ(form->RunningWindow(), nullptr);

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 using pxq::testing::ReadFile;
 using pxq::testing::WriteFile;
 
-Variant Arr(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
-
 // The purchase-plan report's 13 own conditions, all open except the factory (ed02).
 class TfrmPlanRpt : public TfrmBaseRpt {
   PXQ_CLASS(TfrmPlanRpt)
@@ -41,17 +39,17 @@ class TfrmPlanRpt : public TfrmBaseRpt {
   }
   bool FillOptionTexts(VarArray& texts, int n) override {
     const bool ok = TfrmBaseRpt::FillOptionTexts(texts, n);
-    for (int i = 1; i <= n; ++i) texts[i] = Arr({os::Ansi("条件"), "ed02"});
+    for (int i = 1; i <= n; ++i) texts[i] = VarArrayOf({os::Ansi("条件"), "ed02"});
     return ok;
   }
   bool FillOptionInfo(VarArray& info, int n) override {
     SetExtName("A");
     const bool ok = TfrmBaseRpt::FillOptionInfo(info, n);
-    const Variant open = Arr({"\x04", "", ""});
+    const Variant open = VarArrayOf({"\x04", "", ""});
     for (int i : {1, 3, 4, 5, 6, 7, 8}) info[i] = open;
     info[2] = Variant(ed02->Text());
-    info[9] = Arr({3, "all"});
-    info[10] = Arr({1, "item"});
+    info[9] = VarArrayOf({3, "all"});
+    info[10] = VarArrayOf({1, "item"});
     for (int i : {11, 12, 13}) info[i] = Variant("N");
     return ok;
   }
@@ -115,7 +113,7 @@ class LiveReport : public ::testing::Test {
     appserver::RegisterInProcessServer();
     host.validator->On("CheckValue", [](Args& a) {
       if (a[0].ToAnsi() != "ADMMB") return Variant(false);
-      a[4] = Arr({u"PXQR07", u"", u"", u"N", u"Y"});  // direct query allowed, log wanted
+      a[4] = VarArrayOf({u"PXQR07", u"", u"", u"N", u"Y"});  // direct query allowed, log wanted
       return Variant(true);
     });
   }
@@ -126,7 +124,7 @@ class LiveReport : public ::testing::Test {
     form->WorkstationName = [] { return std::string("WS01"); };
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(host.App());
-    EXPECT_TRUE(form->InitFromHost(Arr({"U01", "C01", "C01", 0, ""})))
+    EXPECT_TRUE(form->InitFromHost(VarArrayOf({"U01", "C01", "C01", 0, ""})))
         << form->MessageIds() << form->MessageTexts();
     EXPECT_TRUE(form->LocalServer());
     form->edPrintDate->SetText("2024/06/01");
@@ -218,9 +216,9 @@ TEST_F(LiveReport, DesignPreparesTheJobAndReportsItsStatus) {
   EXPECT_NE(messages.back().text.find(ReportFile(job, ".html").filename().string()),
             std::string::npos);
   EXPECT_TRUE(fs::exists(ReportFile(job, ".json")));
-  EXPECT_EQ(
-      manager->LastArgs("OpenReport")[0],
-      Arr({Arr({Variant(job), Variant(appserver::ReportNumber(job)), "U01", 5}), "U01", true}));
+  EXPECT_EQ(manager->LastArgs("OpenReport")[0],
+            VarArrayOf({VarArrayOf({Variant(job), Variant(appserver::ReportNumber(job)), "U01", 5}),
+                        "U01", true}));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(form->btnDesign->Enabled());
 }

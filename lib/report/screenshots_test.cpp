@@ -36,8 +36,6 @@ void TfrmRptShot::DefineClass(vcl::TClassBuilder<TfrmRptShot>& c) {
   c.Description("inherited frmPxqr07: TfrmRptShot\nend\n");
 }
 
-Variant Arr(std::vector<Variant> e) { return Variant(VarArray::Of(std::move(e))); }
-
 TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
   pxq::testing::TempDir temp;
   const char* wanted = std::getenv("PXQ_SCREENSHOT_DIR");
@@ -52,15 +50,15 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
     Environment env(l.codePage);
     env.installation.InstallLanguageFiles(
         PXQ_DATA_DIR, l.code, {"TfrmBaseGene", "TfrmBaseOpt", "TfrmBaseRpt", "TfrmRunningWinC"});
-    env.server->Returns("GetPower",
-                        Arr({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", Arr({0})}));
+    env.server->Returns(
+        "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
     env.host.validator->On("CheckValue", [](Args& a) {
       if (a[0].ToAnsi() == "CMSMT")
-        a[4] = Arr({u"N01", u"Y", u"Y", Variant(os::Utf8ToWide("采购部 制表")), u"", u"", u"S01",
-                    u"Y", u"N", Variant(os::Utf8ToWide("经办")), Variant(os::Utf8ToWide("主管")),
-                    Variant(os::Utf8ToWide("经理"))});
+        a[4] = VarArrayOf({u"N01", u"Y", u"Y", Variant(os::Utf8ToWide("采购部 制表")), u"", u"",
+                           u"S01", u"Y", u"N", Variant(os::Utf8ToWide("经办")),
+                           Variant(os::Utf8ToWide("主管")), Variant(os::Utf8ToWide("经理"))});
       else if (a[0].ToAnsi() == "ADMMB")
-        a[4] = Arr({Variant(os::Utf8ToWide("采购计划表")), u"", u"", u"N", u"Y"});
+        a[4] = VarArrayOf({Variant(os::Utf8ToWide("采购计划表")), u"", u"", u"N", u"Y"});
       else
         return Variant(false);
       return Variant(true);

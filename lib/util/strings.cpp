@@ -78,6 +78,12 @@ std::string ReplaceAll(std::string_view text, std::string_view oldText, std::str
   return trim ? os::Trim(out) : out;
 }
 
+std::string TrimSpaces(std::string_view text) {
+  const size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(text.substr(b, text.find_last_not_of(' ') - b + 1));
+}
+
 std::string PadRight(std::string_view text, int width, char pad) {
   std::string out(text);
   if (width > 0 && out.size() < static_cast<size_t>(width)) out.append(width - out.size(), pad);

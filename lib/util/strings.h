@@ -27,6 +27,9 @@ std::string NextToken(std::string& text, std::string_view separator);
 // characters at both ends when `trim` is set.
 std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText,
                        bool trim);
+// The text without leading and trailing spaces (only 0x20: names and field lists keep other
+// characters as typed).
+std::string TrimSpaces(std::string_view text);
 // Appends `pad` until the text has `width` bytes; never truncates.
 std::string PadRight(std::string_view text, int width, char pad = ' ');
 // The same with the arguments as an array [width] or [width, pad character].

@@ -186,4 +186,9 @@ class Variant {
 
 const char* KindName(VarKind kind);
 
+// A one-dimensional array variant of the elements, indexed from 0.
+inline Variant VarArrayOf(std::vector<Variant> elements) {
+  return Variant(VarArray::Of(std::move(elements)));
+}
+
 }  // namespace pxq
