@@ -113,8 +113,7 @@ function(pxq_test name)
   target_compile_definitions(${name} PRIVATE PXQ_DATA_DIR="${PXQ_DATA_DIR}")
   target_precompile_headers(${name} REUSE_FROM pxq_test_pch)
   target_compile_options(${name} PRIVATE ${PXQ_PCH_WARNINGS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PXQ_TEST=1")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # pxq_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target (LLVMFuzzerTestOneInput).
