@@ -13,6 +13,14 @@ if(PXQ_SANITIZE)
   target_compile_options(pxq_options INTERFACE -fsanitize=address,undefined
                                                -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(pxq_options INTERFACE -fsanitize=address,undefined)
+  # Clang links its sanitizer runtime into programs only; with the shared runtime every library
+  # names it as well, so libraries still link with --no-undefined and load into any program.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                    OUTPUT_VARIABLE PXQ_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(PXQ_ASAN_RUNTIME_DIR ${PXQ_ASAN_RUNTIME} DIRECTORY)
+    target_link_options(pxq_options INTERFACE -shared-libsan -Wl,-rpath,${PXQ_ASAN_RUNTIME_DIR})
+  endif()
 endif()
 if(PXQ_FUZZ)
   target_compile_options(pxq_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
@@ -92,6 +100,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(PXQ_PCH_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow
                        -Wno-stringop-overread)
   target_compile_options(pxq_test_pch PRIVATE ${PXQ_PCH_WARNINGS})
+endif()
+# Clang stamps a precompiled header with its build time unless told not to, which the compiler
+# cache cannot reproduce.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(pxq_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
 target_precompile_headers(pxq_test_pch PRIVATE <gtest/gtest.h>)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every target in the two test configurations and runs all tests in both:
-#   build/release  optimised build with assertions
-#   build/asan     AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/release  optimised build (-O2) with line tables
+#   build/asan     AddressSanitizer + UndefinedBehaviorSanitizer, compiled with clang: much
+#                  faster than GCC without optimisation, and a second compiler's warnings
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,7 +19,7 @@ configure() { # dir, extra cmake arguments
   [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPXQ_SANITIZE=ON
+CC=clang CXX=clang++ configure build/asan -DCMAKE_BUILD_TYPE=Debug -DPXQ_SANITIZE=ON
 status=0
 for cfg in release asan; do
   echo "== building $cfg"

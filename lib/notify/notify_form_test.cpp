@@ -64,8 +64,9 @@ TEST(TfrmNotify, ExampleGridGivesItsListAndTheListGivesTheGrid) {
 TEST(TfrmNotify, DefaultListShowsTheTypeOnlyWhereTheTypeListHasIt) {
   Environment env;
   auto owner = NewDialog(env.host);
-  for (const auto& [address, type] :
+  for (const auto& [address, typeName] :
        {std::pair<std::string, std::string>{"", ""}, {"http://portal", os::Ansi("5.Portal用户")}}) {
+    const std::string& type = typeName;  // clang 14 cannot capture a structured binding
     Edit(
         env, *owner, kDefault,
         [&](TfrmNotify& f) {
