@@ -34,8 +34,8 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 
 # Each target's sources are compiled in batches of up to 16 files, each batch one translation
 # unit: the shared headers (the UI model, the standard library, Qt, GoogleTest) are parsed and
-# their templates instantiated once a batch instead of once a file, which makes a cold build of a
-# tree about twice as fast. Files of one target therefore share their file-local names: two
+# their templates instantiated once a batch instead of once a file, which takes about 40 per cent
+# off a cold build of a tree. Files of one target therefore share their file-local names: two
 # helpers of the same name in two files' anonymous namespaces do not compile, and a helper
 # needed by both belongs in a header of the folder or of lib/util.
 set(CMAKE_UNITY_BUILD ${PXQ_UNITY_BUILD})
