@@ -26,8 +26,9 @@ const Variant& Arg(const Args& args, size_t i) {
 
 }  // namespace
 
-TdmReportCounter::TdmReportCounter(std::shared_ptr<const ServerContext> context)
-    : context_(std::move(context)) {}
+TdmReportCounter::TdmReportCounter(std::shared_ptr<const ServerContext> context,
+                                   SessionIdentity identity)
+    : context_(std::move(context)), identity_(std::move(identity)) {}
 
 TdmReportCounter::~TdmReportCounter() = default;
 

@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "appserver/service/identity.h"
 #include "appserver/service/stamp.h"
 #include "appserver/store/store.h"
 #include "platform/automation/automation.h"
@@ -49,11 +50,14 @@ struct ServerContext {
   StoreFactory openStore;
   int codePage = 936;  // code page of the narrow texts callers send (the database's)
   Clock clock = NowStamp;
+  // Checks a client's credentials when a session opens over the network.
+  Authenticator authenticate;
 };
 
 class TdmReportCounter : public AutoObject {
  public:
-  explicit TdmReportCounter(std::shared_ptr<const ServerContext> context);
+  TdmReportCounter(std::shared_ptr<const ServerContext> context, SessionIdentity identity = {});
+  const SessionIdentity& Identity() const { return identity_; }
   ~TdmReportCounter() override;
 
   Variant Invoke(std::string_view name, Args& args) override;
@@ -67,6 +71,7 @@ class TdmReportCounter : public AutoObject {
   Variant SchemeBlobs(const std::string& name, const std::string& user, const std::string& program);
 
   std::shared_ptr<const ServerContext> context_;
+  SessionIdentity identity_;
   std::unique_ptr<Store> store_;
   std::string selectedUser_, selectedProgram_;
   bool selected_ = false;
