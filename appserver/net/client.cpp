@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "appserver/wire/codec.h"
 #include "appserver/wire/frame.h"
@@ -111,6 +112,24 @@ AutoRef ConnectAppServer(const std::string& address, int port, const std::string
   auto server = std::make_shared<RemoteServer>(address, port, serverClass);
   server->Connect();
   return server;
+}
+
+namespace {
+std::mutex credentialsMutex;
+Credentials& StoredCredentials() {
+  static Credentials credentials;
+  return credentials;
+}
+}  // namespace
+
+void SetClientCredentials(Credentials credentials) {
+  std::lock_guard lock(credentialsMutex);
+  StoredCredentials() = std::move(credentials);
+}
+
+Credentials ClientCredentials() {
+  std::lock_guard lock(credentialsMutex);
+  return StoredCredentials();
 }
 
 }  // namespace pxq::appserver

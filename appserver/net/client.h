@@ -6,11 +6,17 @@
 
 #include <string>
 
+#include "appserver/service/identity.h"
 #include "platform/automation/automation.h"
 
 namespace pxq::appserver {
 
 // Connects and greets the server for `serverClass`; AutomationError when it cannot.
 AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass);
+
+// The credentials this process's connections present when they open a session (the host sets
+// them once the user has logged in). Safe to call from any thread.
+void SetClientCredentials(Credentials credentials);
+Credentials ClientCredentials();
 
 }  // namespace pxq::appserver

@@ -69,11 +69,27 @@ std::shared_ptr<const ServerContext> Context() {
   return context;
 }
 
+std::mutex identityMutex;
+SessionIdentity& StoredIdentity() {
+  static SessionIdentity identity;
+  return identity;
+}
+
+SessionIdentity InProcessIdentity() {
+  std::lock_guard lock(identityMutex);
+  return StoredIdentity();
+}
+
 }  // namespace
+
+void SetInProcessIdentity(SessionIdentity identity) {
+  std::lock_guard lock(identityMutex);
+  StoredIdentity() = std::move(identity);
+}
 
 AutoRef CreateInProcessServer() {
   try {
-    return std::make_shared<TdmReportCounter>(Context());
+    return std::make_shared<TdmReportCounter>(Context(), InProcessIdentity());
   } catch (const std::exception& e) {
     throw AutomationError(std::string(kReportCounterClass) + ": " + e.what());
   }
@@ -93,7 +109,7 @@ class FailedServer final : public AutoObject {
 
 AutoObject* NewInProcessServerObject() {
   try {
-    return new TdmReportCounter(Context());
+    return new TdmReportCounter(Context(), InProcessIdentity());
   } catch (const std::exception& e) {
     return new FailedServer(std::string(kReportCounterClass) + ": " + e.what());
   }

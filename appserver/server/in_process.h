@@ -5,6 +5,7 @@
 // RunnerInterval seconds until the process ends.
 #pragma once
 
+#include "appserver/service/identity.h"
 #include "platform/automation/automation.h"
 
 namespace pxq::appserver {
@@ -16,6 +17,9 @@ AutoRef CreateInProcessServer();
 // its store cannot be opened the object raises that reason on every call, so the caller still
 // gets a text naming the file.
 AutoObject* NewInProcessServerObject();
+// The identity of every in-process session: the host's own user, set by the host before the
+// first object is created.
+void SetInProcessIdentity(SessionIdentity identity);
 // Registers the class in this process (CreateOleObject then finds it without the library).
 void RegisterInProcessServer();
 
