@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "appserver/store/passwords.h"
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
 #include "host/message_catalogue.h"
@@ -203,10 +204,15 @@ void Installation::Create(const InstallOptions& o) const {
           "TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST) SELECT '796', PROGRAM, ITEM1, ITEM2, ITEM3, "
           "LETTERS, ITEM5, ITEM6, TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST FROM RIGHTS "
           "WHERE USER_ID = 'U01'");
+      appserver::SetDemoPassword(*store, "796");
       store->ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE);");
     }
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(temporary.string() + suffix);
     fs::rename(temporary, StoreFile());
+    std::string passwords = "the demo users' passwords (shown this once):";
+    for (const char* user : {"DS", "U01", "U02", "U03", "U04", "796"})
+      passwords += std::string(" ") + user + " " + appserver::DemoPassword(user);
+    step(passwords);
   }
 
   step("work libraries");

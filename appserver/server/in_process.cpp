@@ -6,6 +6,7 @@
 
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/settings.h"
+#include "appserver/service/auth.h"
 #include "appserver/service/report_counter.h"
 #include "platform/automation/classes.h"
 
@@ -63,6 +64,7 @@ std::shared_ptr<const ServerContext> Context() {
     auto c = std::make_shared<ServerContext>();
     c->openStore = MakeStoreFactory(s.store);
     c->codePage = s.dbCodePage;
+    c->authenticate = MakeStoreAuthenticator(c->openStore);
     context = c;
     if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
   }

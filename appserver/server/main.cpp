@@ -20,6 +20,7 @@
 #include "appserver/net/server.h"
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/settings.h"
+#include "appserver/service/auth.h"
 #include "appserver/store/seed.h"
 #include "appserver/web/web_report.h"
 #include "lib/notify/installation_portal.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     auto context = std::make_shared<ServerContext>();
     context->openStore = MakeStoreFactory(s.store);
     context->codePage = s.dbCodePage;
+    context->log = Log;
+    context->authenticate = MakeStoreAuthenticator(context->openStore, Log);
     AppServer server(context, {s.listenAddress, s.listenPort, s.maxFrameBytes, Log});
     server.Start();
     std::printf("%d\n", server.Port());  // the port, for scripts that ask for any free one

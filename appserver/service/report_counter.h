@@ -31,6 +31,7 @@
 // Any other name raises AutomationError "Unknown method ...".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct ServerContext {
   Clock clock = NowStamp;
   // Checks a client's credentials when a session opens over the network.
   Authenticator authenticate;
+  // The server's log: the detail of failures whose answer carries only a short reason (store
+  // messages, SQL, paths). May be empty.
+  std::function<void(const std::string&)> log;
 };
 
 class TdmReportCounter : public AutoObject {

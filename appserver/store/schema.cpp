@@ -151,11 +151,28 @@ void Version5(Store& store) {
   FillSchemeKeys(store);
 }
 
+// Version 6: who may open a session. USERS.PASSWORD_HASH holds the user's Argon2id hash (empty:
+// no password, no login with one; older stores' users start so); COMPANY_RIGHTS the rights a
+// user has in one company (REPORT_ADMIN "Y": sees and serves every job of the company);
+// SESSION_TOKENS the tokens given out to logged-in users, kept as their hashes with an expiry.
+constexpr const char* kVersion6 = R"sql(
+ALTER TABLE USERS ADD COLUMN PASSWORD_HASH TEXT NOT NULL DEFAULT '';
+CREATE TABLE COMPANY_RIGHTS (
+  COMPANY TEXT NOT NULL, USER_ID TEXT NOT NULL, REPORT_ADMIN TEXT NOT NULL DEFAULT 'N',
+  PRIMARY KEY (COMPANY, USER_ID));
+CREATE TABLE SESSION_TOKENS (
+  TOKEN_HASH TEXT PRIMARY KEY, USER_ID TEXT NOT NULL, COMPANY TEXT NOT NULL,
+  EXPIRES TEXT NOT NULL);
+UPDATE PXQ_SCHEMA SET VERSION = 6;
+)sql";
+
 using Migration = void (*)(Store&);
 constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
                                      [](Store& s) { s.ExecuteScript(kVersion2); },
                                      [](Store& s) { s.ExecuteScript(kVersion3); },
-                                     [](Store& s) { s.ExecuteScript(kVersion4); }, Version5};
+                                     [](Store& s) { s.ExecuteScript(kVersion4); },
+                                     Version5,
+                                     [](Store& s) { s.ExecuteScript(kVersion6); }};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appserver/store/passwords.h"
 #include "appserver/store/schema.h"
 
 namespace pxq::appserver {
@@ -80,7 +81,9 @@ void SeedDemo(Store& store, const DemoOptions& o) {
                {{T("DS"), T("系统管理员"), T("ds@demo.example"), T("13800000000"), T("ADMIN")},
                 {T("U01"), T("王计划"), T("wang@demo.example"), T("13800000001"), T("PLAN")},
                 {T("U02"), T("李采购"), T("li@demo.example"), T("13800000002"), T("PURCHASE")},
-                {T("U03"), T("张访客"), T("zhang@demo.example"), T(""), T("GUEST")}});
+                {T("U03"), T("张访客"), T("zhang@demo.example"), T(""), T("GUEST")},
+                {T("U04"), T("报表管理员"), T("admin@demo.example"), T(""), T("ADMIN")}});
+    for (const char* user : {"DS", "U01", "U02", "U03", "U04"}) SetDemoPassword(store, user);
     const std::vector<std::string> rc = {"USER_ID", "PROGRAM", "ITEM1",      "ITEM2",
                                          "ITEM3",   "LETTERS", "ITEM5",      "ITEM6",
                                          "TEXT2",   "TEXT3",   "LIMIT_TEXT", "LIMIT_LIST"};
@@ -90,8 +93,12 @@ void SeedDemo(Store& store, const DemoOptions& o) {
                 {T("U01"), T("*"), T("PLAN"), T("Y"), T("N"), T("YYYYYYYY"), T(""), T(""),
                  T("PLAN"), T(""), T("F01"), T("F01;F02")},
                 {T("U02"), T("*"), T("PURCHASE"), T("N"), T("N"), T("YYYYYYYN"), T(""), T(""),
-                 T("PURCHASE"), T(""), T(""), T("")}});
+                 T("PURCHASE"), T(""), T(""), T("")},
+                {T("U04"), T("*"), T("ADMIN"), T("Y"), T("N"), T("YYYYYYYY"), T(""), T(""),
+                 T("ALL"), T(""), T(""), T("")}});
   }
+  InsertRows(store, "COMPANY_RIGHTS", {"COMPANY", "USER_ID", "REPORT_ADMIN"},
+             {{co, T("U04"), T("Y")}});
 
   InsertRows(store, "SETTINGS", {"COMPANY", "NAME", "VALUE"},
              {{co, T("Sys001"), T("1")},

@@ -18,7 +18,8 @@ struct DemoOptions {
 
 // What the demo holds (users, rights and codes are documented in docs/appserver.md):
 //   users    DS (everything), U01 planner (everything), U02 (no amounts: 8th right letter
-//            "N"), U03 (no rights to any report)
+//            "N"), U03 (no rights to any report), U04 the company's report administrator
+//            (COMPANY_RIGHTS); every one with the password "demo-<user>" (passwords.h)
 //   CMSMB    factories F01 F02 F03; CMSMC warehouses W0101..W0303 (three a factory)
 //   INVMB    items ITEM-00001 ...; PURMA suppliers S001..S020; CMSMK planners P01..P06
 //   LRPLA    batches LRP2024-01 .. LRP2024-10 (kind "2", suffix "0001") and MRP2024-01,

@@ -82,12 +82,18 @@ TEST_P(StoreTest, OpeningAnOlderStoreGivesItsSchemesTheirOrderKeys) {
     auto store = OpenStore(config);
     store->ExecuteScript(
         "DROP INDEX CONSAVE_ORDER; ALTER TABLE CONSAVE DROP COLUMN NCONDITION_KEY; "
-        "UPDATE PXQ_SCHEMA SET VERSION = 4;");
+        "ALTER TABLE USERS DROP COLUMN PASSWORD_HASH; DROP TABLE COMPANY_RIGHTS; "
+        "DROP TABLE SESSION_TOKENS; UPDATE PXQ_SCHEMA SET VERSION = 4;");
+    store->Execute("INSERT INTO USERS (USER_ID) VALUES ('U1')");
     for (const char* name : {"物料", "b", "采购", "A", "a"})
       store->Execute(insert, {Variant(name)});
   }
   auto store = OpenStore(config);
   EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);
+  // Users of an older store have no password until one is set.
+  EXPECT_EQ(Text(store->Query("SELECT PASSWORD_HASH FROM USERS WHERE USER_ID = 'U1'").at(0).at(0)),
+            "");
+  EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM COMPANY_RIGHTS")[0][0]), 0);
   store->Execute(insert, {Variant("计划")});
   const std::string user = "U1", program = "PXQR07";
   FillSchemeKeys(*store, &user, &program);
@@ -157,7 +163,8 @@ TEST(SqliteStoreTest, MigratesAnOlderSchemaOnOpen) {
     store->ExecuteScript(
         "DROP INDEX JOBS_DUE; DROP INDEX LRPLB_DATES; DROP TABLE NTQINTMA; "
         "DROP INDEX CONSAVE_ORDER; ALTER TABLE CONSAVE DROP COLUMN NCONDITION_KEY; "
-        "UPDATE PXQ_SCHEMA SET VERSION = 1;");
+        "ALTER TABLE USERS DROP COLUMN PASSWORD_HASH; DROP TABLE COMPANY_RIGHTS; "
+        "DROP TABLE SESSION_TOKENS; UPDATE PXQ_SCHEMA SET VERSION = 1;");
   }
   auto store = OpenSqliteStore(file);
   EXPECT_EQ(SchemaVersion(*store), kSchemaVersion);

@@ -43,7 +43,8 @@ TEST(InstallationPortal, TurnsTheCompanysPortalOnWithTheInstallationsUsers) {
           shown.push_back(list.grUser->Cells(0, row) + " " + list.grUser->Cells(1, row));
         EXPECT_EQ(shown,
                   (std::vector<std::string>{os::Ansi("DS 系统管理员"), os::Ansi("U01 王计划"),
-                                            os::Ansi("U02 李采购"), os::Ansi("U03 张访客")}));
+                                            os::Ansi("U02 李采购"), os::Ansi("U03 张访客"),
+                                            os::Ansi("U04 报表管理员")}));
         list.grUser->SetRow(3);
         list.BitBtn1->Click();
       });
