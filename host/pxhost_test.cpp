@@ -136,10 +136,22 @@ TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
   EXPECT_EQ(fs::path(line).parent_path(), document.parent_path()) << line;
   EXPECT_EQ(fs::path(line).stem(), document.stem()) << line;
 
-  pxq::appserver::WebReportSite site({"127.0.0.1", 0, fs::path(Install()) / "Reports"});
+  pxq::appserver::WebReportOptions options;
+  options.reportsRoot = fs::path(Install()) / "Reports";
+  options.openStore =
+      pxq::appserver::MakeStoreFactory({"sqlite", fs::path(Install()) / "Data" / "erp.db", ""});
+  options.authenticate = [](const pxq::appserver::Credentials& c) {
+    return pxq::appserver::SessionIdentity{c.user, c.company, false};
+  };
+  pxq::appserver::WebReportSite site(options);
   ASSERT_TRUE(site.Start()) << site.Error();
   httplib::Client client("127.0.0.1", site.Port());
   const std::string company = document.parent_path().filename().string();
+  auto signIn =
+      client.Post("/Server/Login", httplib::Params{{"UserID", "U01"}, {"CompanyID", company}});
+  ASSERT_TRUE(signIn);
+  const std::string cookie = signIn->get_header_value("Set-Cookie");
+  client.set_default_headers({{"Cookie", cookie.substr(0, cookie.find(';'))}});
   auto url = [&](const std::string& mainTable) {
     return "/Server/ReportView.aspx?UserID=U01&CompanyID=" + company +
            "&DbName=SDTest60&Culture=zh-CHS&ReportID=PXQR07&ExtName=A&MainTable=" + mainTable +
@@ -149,9 +161,9 @@ TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200) << page->body;
   EXPECT_NE(page->body.find("ITEM-"), std::string::npos);
-  auto unknown = client.Get(url("PXQR07" + std::string(25, '9') + "A"));
+  auto unknown = client.Get(url("PXQR072099010199999209901010001A"));
   ASSERT_TRUE(unknown);
-  EXPECT_EQ(unknown->status, 404) << unknown->body;
+  EXPECT_EQ(unknown->status, 403) << unknown->body;
 }
 
 // The notification table after a background job that tells its user when it is done: the

@@ -22,7 +22,7 @@
 #include "appserver/server/settings.h"
 #include "appserver/service/auth.h"
 #include "appserver/store/seed.h"
-#include "appserver/web/web_report.h"
+#include "appserver/web/site_settings.h"
 #include "lib/notify/installation_portal.h"
 #include "lib/util/alert_log.h"
 
@@ -152,8 +152,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<pxq::appserver::WebReportSite> site;
     if (web && s.webPort > 0) {
-      site = std::make_unique<pxq::appserver::WebReportSite>(
-          pxq::appserver::WebReportOptions{"127.0.0.1", s.webPort, s.reportsRoot});
+      site = std::make_unique<pxq::appserver::WebReportSite>(WebSiteOptions(s, Log));
       if (site->Start())
         Log("Web report site at " + site->BaseUrl());
       else

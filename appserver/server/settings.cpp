@@ -51,6 +51,11 @@ ServerSettings ReadServerSettings() {
                       inProcess == "YES" || inProcess == "yes" || inProcess == "TRUE" ||
                       inProcess == "true";
   s.webPort = profile.ReadInteger("AppServer", "WebPort", 8080);
+  s.webAddress = profile.ReadString("AppServer", "WebAddress", "127.0.0.1");
+  for (auto [key, file] : {std::pair{"WebCertificate", &s.webCertificate},
+                           std::pair{"WebPrivateKey", &s.webPrivateKey}})
+    if (const std::string f = profile.ReadString("AppServer", key, ""); !f.empty())
+      *file = s.installFolder / os::AnsiToUtf8(f);
   s.portalPort = profile.ReadInteger("AppServer", "PortalPort", 0);
   for (const std::string& f : ini.WorkDLLPath) s.workFolders.push_back(os::AnsiToUtf8(f));
   s.reportsRoot = s.installFolder / "Reports";

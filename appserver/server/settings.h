@@ -9,7 +9,9 @@
 //               InProcessRunner yes/no (1: the in-process class runs due jobs while its host is
 //               open); the work-library folders of [WorkDLLPath]; report files under
 //               <installation>/Reports
-//   web site    [AppServer] WebPort (8080; 0 turns the site off)
+//   web site    [AppServer] WebPort (8080; 0 turns the site off), WebAddress (127.0.0.1),
+//               WebCertificate and WebPrivateKey (PEM files, relative to the installation
+//               folder: the site speaks HTTPS; required for an address other than loopback)
 //   portal      [AppServer] PortalPort (0: off): the portal stand-in serving the installation's
 //               users, which then is the company's portal
 //   texts       [CodePage] DBCodePage (the code page of narrow texts callers send), UICodePage
@@ -40,6 +42,8 @@ struct ServerSettings {
   std::vector<std::string> workFolders;
   std::filesystem::path reportsRoot;
   int webPort = 8080;
+  std::string webAddress = "127.0.0.1";
+  std::filesystem::path webCertificate, webPrivateKey;
   int portalPort = 0;
   int dbCodePage = 936;
   std::string displayCodePage = "936";
