@@ -8,6 +8,7 @@
 //
 // Options (override the installation's settings): --store FILE (SQLite), --pg CONNINFO,
 // --listen ADDRESS:PORT, --work FOLDER (repeatable), --reports FOLDER, --no-runner, --no-web,
+// --web PORT (the web report site's port; 0: off),
 // --portal PORT (0: off), --lines N, --schemes N, --company CODE (seed).
 #include <signal.h>
 
@@ -36,9 +37,10 @@ void Log(const std::string& line) {
 }
 
 int Usage() {
-  std::cerr << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
-               "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
-               "[--no-web] [--portal PORT] [--lines N] [--schemes N] [--company CODE]\n";
+  std::cerr
+      << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
+         "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
+         "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] [--company CODE]\n";
   return 2;
 }
 
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         runner = false;
       } else if (o == "--no-web") {
         web = false;
+      } else if (o == "--web") {
+        s.webPort = std::stoi(value());
       } else if (o == "--portal") {
         s.portalPort = std::stoi(value());
       } else if (o == "--lines") {

@@ -1,6 +1,7 @@
 #include "appserver/web/site_settings.h"
 
 #include "PXQR07S/run_args.h"
+#include "appserver/service/auth.h"
 
 namespace pxq::appserver {
 
@@ -14,6 +15,7 @@ WebReportOptions WebSiteOptions(const ServerSettings& s,
   o.culture = pxqr07s::CultureOfCodePage(std::atoi(s.displayCodePage.c_str()));
   o.certificateFile = s.webCertificate;
   o.privateKeyFile = s.webPrivateKey;
+  o.authenticate = MakeStoreAuthenticator(o.openStore, log);
   o.log = std::move(log);
   return o;
 }

@@ -1,6 +1,7 @@
 // The web report site of an installation, as its settings ask (appserver/server/settings.h):
-// address, port, certificate, the store whose jobs and users it serves, and the language of its
-// own pages (the installation's display code page).
+// address, port, certificate, the store whose jobs and users it serves (its passwords checked by
+// the store's authenticator), and the language of its own pages (the installation's display
+// code page).
 #pragma once
 
 #include <functional>

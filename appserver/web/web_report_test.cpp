@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -277,6 +279,73 @@ TEST_P(WebSite, AReportIsShownOnlyToItsUserAndTheCompanysReportAdministrator) {
       if (refusal.empty()) refusal = res->body;
       EXPECT_EQ(res->body, refusal) << "a refusal says nothing about the job";
     }
+  }
+}
+
+// A free port on loopback, for a server that is told its port.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The site as pxappserver serves it, with the store's own passwords ("demo-<user>") and U04,
+// the demo company's report administrator.
+TEST_P(WebSite, ServedByPxappserverWithTheStoresPasswords) {
+  const int port = FreePort();
+  const std::string store = config_.engine == "sqlite" ? "--store" : "--pg";
+  const std::string where = config_.engine == "sqlite" ? config_.file.string() : config_.conninfo;
+  const std::string web = std::to_string(port), reportsArg = reports().string();
+  const std::string home = (dir_.path() / "config").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);  // no installation: the options say everything
+    execl(PXQ_APPSERVER_PROGRAM, "pxappserver", "serve", store.c_str(), where.c_str(), "--listen",
+          "127.0.0.1:0", "--reports", reportsArg.c_str(), "--no-runner", "--web", web.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } stop{pid};
+  httplib::Client client("127.0.0.1", port);
+  for (int i = 0; i < 200 && !client.Get("/Server/Login"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  const std::string u01 = ReportUrl(MainTableOf(jobs_["U01"]));
+  auto anonymous = client.Get(u01);
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->status, 303);
+  EXPECT_TRUE(SignIn(client, "U01", "demo-U02").empty());
+  EXPECT_TRUE(SignIn(client, "NOBODY", "demo-NOBODY").empty());
+  const std::string own = SignIn(client, "U01", "demo-U01"),
+                    other = SignIn(client, "U02", "demo-U02"),
+                    admin = SignIn(client, "U04", "demo-U04");
+  ASSERT_FALSE(own.empty() || other.empty() || admin.empty());
+  struct Case {
+    std::string cookie, url;
+    int status;
+  } cases[] = {{own, u01, 200},
+               {other, u01, 403},
+               {other, ReportUrl(MainTableOf(jobs_["U01"]), "NOBODY"), 403},
+               {admin, u01, 200},
+               {admin, ReportUrl(MainTableOf(jobs_["U02"]), "U02"), 200}};
+  for (const Case& c : cases) {
+    auto res = GetAs(client, c.cookie, c.url);
+    ASSERT_TRUE(res) << c.url;
+    EXPECT_EQ(res->status, c.status) << c.url;
+    EXPECT_EQ(res->body.find("ITEM-") != std::string::npos, c.status == 200) << c.url;
   }
 }
 
