@@ -67,4 +67,22 @@ int TNTDownLoad::Unzip(std::string_view zipPath, std::string_view targetFolder,
   return result;
 }
 
+int TNTDownLoad::UnzipFile(std::string_view zipPath, std::string_view targetFolder,
+                           std::string_view fileName, std::string& errorText) {
+  if (!unZipFilesList_) {
+    errorText = "function NtDownLoad.UnZipFilesList not found!";
+    return 0;
+  }
+  if (fileName.find_first_of(";\r\n") != std::string_view::npos) {
+    errorText = "The file name " + std::string(fileName) + " cannot be unpacked alone.";
+    return 0;
+  }
+  char error[NTDOWNLOAD_ERROR_SIZE] = "";
+  int count = 0;
+  int result = unZipFilesList_(Utf8(zipPath).c_str(), Utf8(targetFolder).c_str(),
+                               Utf8(fileName).c_str(), error, &count);
+  errorText = os::Ansi(error);
+  return result;
+}
+
 }  // namespace pxq::update

@@ -29,6 +29,11 @@ class TNTDownLoad {
   int Download(std::string_view localZip, std::string_view remoteName, std::string& errorText);
   // Unpacks `zipPath` into `targetFolder`; 0 = failure with the reason in `errorText`.
   int Unzip(std::string_view zipPath, std::string_view targetFolder, std::string& errorText);
+  // Unpacks only the archive's entry `fileName` (its letter case aside) into `targetFolder`;
+  // 0 = failure (the archive does not hold it, or is unsafe) with the reason in `errorText`,
+  // "function NtDownLoad.UnZipFilesList not found!" without the entry point.
+  int UnzipFile(std::string_view zipPath, std::string_view targetFolder, std::string_view fileName,
+                std::string& errorText);
 
   const std::string& LoadError() const { return loadError_; }
 

@@ -97,7 +97,8 @@ bool Update(const FileDescription& description, std::string_view localFile, bool
   });
   Repeat("Unzip new file", localFile, interactive, [&](std::string& reason) {
     const std::optional<ino_t> before = FileIdentity(localFile);
-    if (downloader.Unzip(localZip, folder, reason) == 0) return false;
+    // Only the file asked for: other entries of the archive never reach the program folder.
+    if (downloader.UnzipFile(localZip, folder, fileName, reason) == 0) return false;
     // An archive without the file would leave the old one in use, reported as updated. The
     // unpacking moves a fresh file in, so a replaced file is a different one.
     const std::optional<ino_t> after = FileIdentity(localFile);

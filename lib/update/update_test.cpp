@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "lib/update/file_description.h"
 #include "lib/update/nt_download.h"
@@ -61,6 +63,8 @@ TEST(NTDownLoadWrapperTest, MissingLibraryGivesTheFixedTexts) {
   EXPECT_EQ(error, "function NtDownLoad.NTDownLoadFile not found!");
   EXPECT_EQ(missing.Unzip("a.zip", "/tmp", error), 0);
   EXPECT_EQ(error, "function NtDownLoad.UnZipFilesOrDir not found!");
+  EXPECT_EQ(missing.UnzipFile("a.zip", "/tmp", "a.so", error), 0);
+  EXPECT_EQ(error, "function NtDownLoad.UnZipFilesList not found!");
   try {
     missing.NeedsDownload("2024-05-01", "a.so");
     ADD_FAILURE() << "no error raised";
@@ -133,6 +137,28 @@ TEST_F(UpdateFileTest, ReplacesAnOutOfDateLibraryFromAFolderSource) {
   EXPECT_TRUE(Update(false));
 }
 
+// The archive may hold more than the file: only the file asked for is unpacked, whatever the
+// other entries are called or wherever they point.
+TEST_F(UpdateFileTest, OnlyTheFileAskedForIsUnpacked) {
+  fs::create_directories(dir / "inst" / "S_PKG" / "keep");
+  WriteFile(dir / "inst" / "S_PKG" / "Ntlanguage.so", "installed translator");
+  WriteFile(dir / "source" / "pkg" / "pxqr07s.so.zip",
+            ZipBytes({{"readme.txt", "x"},
+                      {"pxqr07s.so", "new library"},
+                      {"Ntlanguage.so", "planted translator"},
+                      {"keep/evil.so", "x"},
+                      {"sub/pxqr07s.so", "other library"}}));
+  std::string error;
+  EXPECT_TRUE(Update(false, &error)) << error;
+  EXPECT_EQ(ReadFile(library), "new library");
+  EXPECT_EQ(ReadFile(dir / "inst" / "S_PKG" / "Ntlanguage.so"), "installed translator");
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir / "inst" / "S_PKG"))
+    files.push_back(fs::relative(e.path(), dir / "inst" / "S_PKG").string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Ntlanguage.so", "PXQR07S.so", "keep"}));
+}
+
 TEST_F(UpdateFileTest, TheSwitchDecidesWhetherTheUpdateRuns) {
   WriteFile(dir / "source" / "pkg" / "pxqr07s.so.zip", newArchive);
   for (const char* values : {"GoAhead=0\n", "Other=1\n", "GoAhead=11\n"}) {
@@ -198,7 +224,8 @@ TEST_F(UpdateFileTest, RefusesUnusableArchivesAndNetworkPaths) {
       {"symbolic link",
        ZipBytes({{"pxqr07s.so", "new"}, {"link.so", "../../evil.so", ZipEntry::kSymlink}}),
        "symbolic link"},
-      {"no such file", ZipBytes({{"other.so", "x"}}), "The archive holds no file PXQR07S.so."},
+      {"no such file", ZipBytes({{"other.so", "x"}}), "holds no entry \"PXQR07S.so\""},
+      {"only in a folder", ZipBytes({{"sub/PXQR07S.so", "x"}}), "holds no entry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +236,8 @@ TEST_F(UpdateFileTest, RefusesUnusableArchivesAndNetworkPaths) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(ReadFile(library), "old library");
     EXPECT_FALSE(fs::exists(dir / "evil.so"));
-    fs::remove(dir / "inst" / "S_PKG" / "other.so");
+    EXPECT_FALSE(fs::exists(dir / "inst" / "S_PKG" / "other.so"));
+    EXPECT_FALSE(fs::exists(dir / "inst" / "S_PKG" / "sub"));
   }
   std::string error;
   EXPECT_FALSE(UpdateFile(kDescription, "//srv/share/PXQR07S.so", false, &error));
