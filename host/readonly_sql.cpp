@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/os/codepage.h"
 
@@ -76,10 +80,58 @@ Variant Column(sqlite3_stmt* stmt, int c) {
   }
 }
 
+// "8 MiB", "512 KiB": a size for a reason.
+std::string SizeText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Watches a running statement from SQLite's progress handler: it is stopped once it has run
+// longer than the time limit or its page caches hold more than the memory limit.
+class Watch {
+ public:
+  Watch(sqlite3* db, const SelectLimits& limits)
+      : db_(db), limits_(limits), deadline_(std::chrono::steady_clock::now() + limits.time) {
+    sqlite3_progress_handler(db, 1000, &Watch::Check, this);
+  }
+  // The reason the statement was stopped; empty while it was not.
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  static int Check(void* self) { return static_cast<Watch*>(self)->Stop() ? 1 : 0; }
+  bool Stop() {
+    if (std::chrono::steady_clock::now() > deadline_) {
+      reason_ = "the statement ran longer than " + std::to_string(limits_.time.count()) +
+                " ms and was stopped";
+      return true;
+    }
+    int used = 0;
+    int highwater = 0;
+    if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) == SQLITE_OK &&
+        used / 1024 > limits_.memoryKiB) {
+      reason_ = "the statement needs more than " +
+                SizeText(static_cast<size_t>(limits_.memoryKiB) * 1024) + " of memory";
+      return true;
+    }
+    return false;
+  }
+  sqlite3* db_;
+  const SelectLimits& limits_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::string reason_;
+};
+
+// Bytes a value takes in the answer: its text as wide characters, a slot for anything else.
+size_t AnswerBytes(const Variant& value) {
+  return sizeof(Variant) + (value.IsWide() ? value.Wide().size() * sizeof(char16_t) : 0);
+}
+
 }  // namespace
 
 Variant SelectReadOnly(const std::filesystem::path& storeFile, std::string_view sql,
-                       const std::vector<std::string>& params) {
+                       const std::vector<std::string>& params, const SelectLimits& limits) {
   const std::string keyword = FirstKeyword(sql);
   if (keyword != "SELECT" && keyword != "WITH") {
     throw SqlRefused("only a SELECT is allowed here");
@@ -94,8 +146,17 @@ Variant SelectReadOnly(const std::filesystem::path& storeFile, std::string_view 
     throw std::runtime_error("cannot open the store " + storeFile.string() + ": " +
                              (raw ? sqlite3_errmsg(raw) : "out of memory"));
   }
-  sqlite3_busy_timeout(db.get(), 5000);
+  sqlite3_busy_timeout(db.get(), static_cast<int>(std::min<int64_t>(limits.time.count(), 5000)));
+  // Sorting and temporary tables spill to files once the page cache is full, so the cache size
+  // bounds the memory a statement takes; no single value or statement text may pass the value
+  // limit.
+  const std::string cache = "PRAGMA cache_size = -" + std::to_string(limits.memoryKiB / 2) +
+                            "; PRAGMA temp_store = FILE;";
+  sqlite3_exec(db.get(), cache.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, limits.maxValueBytes);
+  sqlite3_limit(db.get(), SQLITE_LIMIT_SQL_LENGTH, limits.maxValueBytes);
   sqlite3_set_authorizer(db.get(), Authorize, nullptr);
+  const Watch watch(db.get(), limits);
 
   sqlite3_stmt* rawStmt = nullptr;
   const char* tail = nullptr;
@@ -104,6 +165,8 @@ Variant SelectReadOnly(const std::filesystem::path& storeFile, std::string_view 
   std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(rawStmt);
   if (prepared != SQLITE_OK) {
     const std::string reason = sqlite3_errmsg(db.get());
+    if (!watch.Reason().empty()) throw SqlRefused(watch.Reason());
+    if (prepared == SQLITE_TOOBIG) throw SqlRefused("the statement is too long");
     if (prepared == SQLITE_AUTH) throw SqlRefused("the statement is not allowed: " + reason);
     throw std::runtime_error("the statement cannot be read: " + reason);
   }
@@ -119,14 +182,27 @@ Variant SelectReadOnly(const std::filesystem::path& storeFile, std::string_view 
   }
   std::vector<Variant> rows;
   const int columns = sqlite3_column_count(stmt.get());
+  size_t answerBytes = 0;
   int step = SQLITE_ROW;
-  while (static_cast<int>(rows.size()) < kMaxSelectRows &&
+  while (static_cast<int>(rows.size()) < limits.maxRows &&
          (step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     std::vector<Variant> row;
-    for (int c = 0; c < columns; ++c) row.push_back(Column(stmt.get(), c));
+    for (int c = 0; c < columns; ++c) {
+      row.push_back(Column(stmt.get(), c));
+      answerBytes += AnswerBytes(row.back());
+    }
+    if (answerBytes > limits.maxAnswerBytes) {
+      throw SqlRefused("the answer is larger than " + SizeText(limits.maxAnswerBytes));
+    }
     rows.push_back(Variant(VarArray::Of(std::move(row))));
   }
   if (step != SQLITE_ROW && step != SQLITE_DONE) {
+    if (!watch.Reason().empty()) throw SqlRefused(watch.Reason());
+    if (step == SQLITE_TOOBIG) {
+      throw SqlRefused("a value of the answer is larger than " +
+                       SizeText(static_cast<size_t>(limits.maxValueBytes)));
+    }
+    if (step == SQLITE_NOMEM) throw SqlRefused("the statement needs too much memory");
     throw std::runtime_error(std::string("the query failed: ") + sqlite3_errmsg(db.get()));
   }
   return rows.empty() ? Variant(VarArray(0, -1)) : Variant(VarArray::Of(std::move(rows)));

@@ -84,5 +84,60 @@ TEST(ReadOnlySql, AnythingButOneReadOnlySelectIsRefusedAndChangesNothing) {
   EXPECT_THROW(SelectReadOnly(s.dir / "missing.db", "SELECT 1"), std::runtime_error);
 }
 
+TEST(ReadOnlySql, StatementsThatRunLongOrAnswerTooMuchAreStoppedWithTheReason) {
+  Store s;
+  SelectLimits limits;
+  limits.time = std::chrono::milliseconds(300);
+  const char* endless =
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT COUNT(*) FROM r";
+  // 64 rows of 10 MB each, and 64 rows of 1 MB, each under the limit of one value.
+  const char* huge =
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 64) "
+      "SELECT hex(zeroblob(5000000)) FROM r";
+  const char* many =
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 64) "
+      "SELECT hex(zeroblob(500000)) FROM r";
+  // A sort of far more than the memory limit spills to files instead of growing.
+  const char* sorted =
+      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 400000) "
+      "SELECT n, printf('%.*c', 100, 'x') FROM r ORDER BY n DESC";
+  struct Case {
+    const char* sql;
+    const char* reason;
+  } cases[] = {
+      {endless, "the statement ran longer than 300 ms and was stopped"},
+      {huge, "a value of the answer is larger than 1 MiB"},
+      {many, "the answer is larger than 8 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      SelectReadOnly(s.file, c.sql, {}, limits);
+      ADD_FAILURE() << "not refused";
+    } catch (const SqlRefused& e) {
+      EXPECT_STREQ(e.what(), c.reason);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
+  limits.time = std::chrono::seconds(60);
+  limits.memoryKiB = 1024;
+  limits.maxRows = 1;
+  sqlite3_memory_highwater(1);
+  const sqlite3_int64 before = sqlite3_memory_used();
+  EXPECT_EQ(SelectReadOnly(s.file, sorted, {}, limits).Array()[0].Array()[0].ToInt(), 400000);
+  EXPECT_LT(sqlite3_memory_highwater(0) - before, 8 << 20);
+  // The rows beyond the row limit are not read.
+  limits.time = std::chrono::milliseconds(300);
+  limits.maxRows = 5;
+  EXPECT_EQ(SelectReadOnly(s.file,
+                           "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                           "SELECT n FROM r",
+                           {}, limits)
+                .Array()
+                .Length(),
+            5);
+}
+
 }  // namespace
 }  // namespace pxq::host
