@@ -3,13 +3,13 @@
 #include <zip.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "appserver/store/passwords.h"
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
 #include "host/message_catalogue.h"
+#include "host/new_file.h"
 #include "lib/config/corvane_ini.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dynlib.h"
@@ -31,10 +31,7 @@ const std::pair<const char*, const char*> kClasses[] = {
 
 void WriteText(const fs::path& file, const std::string& text, bool force) {
   if (!force && fs::exists(file)) return;
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  WriteNewFile(file, text);
 }
 
 // The first file of that name in the build folders (searched recursively).
@@ -51,17 +48,28 @@ fs::path FindBuilt(const std::vector<fs::path>& folders, const std::string& name
   return fs::path();
 }
 
+// Copies `from` to `to` as a new file (new_file.h); with `keepTime` the copy takes the
+// original's modification time.
+void ReplaceFile(const fs::path& from, const fs::path& to, bool keepTime) {
+  const NewFile next(to);
+  fs::copy_file(from, next.Path());
+  if (keepTime) fs::last_write_time(next.Path(), fs::last_write_time(from));
+  next.Commit();
+}
+
 void CopyFile(const fs::path& from, const fs::path& to, bool force) {
   if (!force && fs::exists(to)) return;
-  fs::create_directories(to.parent_path());
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  ReplaceFile(from, to, false);
 }
 
 // Program files follow the build: copied when missing, forced, or built later than installed.
 void CopyLibrary(const fs::path& from, const fs::path& to, bool force) {
   const bool newer = fs::exists(to) && fs::last_write_time(from) > fs::last_write_time(to);
-  CopyFile(from, to, force || newer);
-  if (force || newer) fs::last_write_time(to, fs::last_write_time(from));
+  if (force || newer) {
+    ReplaceFile(from, to, true);
+  } else {
+    CopyFile(from, to, false);
+  }
 }
 
 // A zip archive holding one file under its own name.

@@ -58,7 +58,9 @@ class Installation {
   // True when the folder holds an installation (its registry key).
   bool Exists() const;
   // Makes the installation. Settings and data that are there are kept unless options.force;
-  // libraries are replaced by later builds. std::runtime_error naming the step that failed.
+  // libraries are replaced by later builds. A file is replaced by a new one renamed over it,
+  // never rewritten in place, so a process that has the old library loaded keeps working.
+  // std::runtime_error naming the step that failed.
   void Create(const InstallOptions& options) const;
 
   // Points this process at the installation: the registry store (PXQ_REGISTRY_ROOT).

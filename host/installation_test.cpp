@@ -2,7 +2,9 @@
 // application server read it.
 #include "host/installation.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -114,6 +116,42 @@ TEST(Installation, PluginsAreFoundByProgramCodeOrFile) {
   const fs::path other = f.dir / "other.so";
   std::ofstream(other) << "x";
   EXPECT_EQ(f.installation.FindPlugin(other.string()), other);
+}
+
+ino_t Inode(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+  return info.st_ino;
+}
+
+// A later build replaces a library that a process has loaded: the process keeps its copy and
+// goes on calling into it.
+TEST(Installation, ALaterLibraryIsANewFileAndALoadedCopyKeepsWorking) {
+  Fixture f;
+  const fs::path built = f.build / "PXQR07C.so";
+  fs::copy_file(PXQ_NOEXPORT_PLUGIN_FILE, built);
+  f.installation.Create(f.options);
+  const fs::path installed = f.installation.ClientLibraries() / "PXQR07C.so";
+  void* handle = ::dlopen(installed.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << ::dlerror();
+  auto answer = reinterpret_cast<int (*)()>(::dlsym(handle, "NotAReportPlugin"));
+  ASSERT_NE(answer, nullptr);
+  const ino_t before = Inode(installed);
+  const auto profileBefore = Inode(f.installation.Root() / "CorvaneC.ini");
+
+  // A different, later library of the same name.
+  fs::copy_file(fs::path(PXQ_FAULT_PLUGIN_DIR) / "pxhost_fault1.so", built,
+                fs::copy_options::overwrite_existing);
+  fs::last_write_time(built, fs::last_write_time(installed) + std::chrono::seconds(10));
+  f.installation.Create(f.options);
+  ASSERT_NE(Inode(installed), before);
+  EXPECT_EQ(pxq::testing::ReadFile(installed), pxq::testing::ReadFile(built));
+  EXPECT_EQ(fs::last_write_time(installed), fs::last_write_time(built));
+  EXPECT_EQ(answer(), 1);
+  EXPECT_EQ(Inode(f.installation.Root() / "CorvaneC.ini"), profileBefore);  // kept as it was
+  for (const auto& entry : fs::directory_iterator(f.installation.ClientLibraries()))
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path();  // no file left behind
+  ::dlclose(handle);
 }
 
 }  // namespace
