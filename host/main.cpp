@@ -30,6 +30,7 @@
 #include "host/installation.h"
 #include "host/notifications.h"
 #include "host/qt_windows.h"
+#include "host/terminal_text.h"
 #include "host/unattended.h"
 #include "lib/controls/qt/control_peers.h"
 #include "platform/os/sysinfo.h"
@@ -153,7 +154,7 @@ int Show(const CommandLine& line, int argc, char** argv) {
   session.Initialize(HostParameters(identity));
   const int modal = session.ShowModal();
   std::cout << "result: modal " << modal << ", code " << session.ResultCode() << ", data "
-            << DisplayText(session.ResultData()) << "\n";
+            << TerminalText(DisplayText(session.ResultData())) << "\n";
   return kExitOk;
 }
 
@@ -174,9 +175,9 @@ int Run(const CommandLine& line) {
   }
   const UnattendedResult result = RunUnattended(installation, conditions, options);
   if (line.Has("--json")) {
-    std::cout << result.json.dump(2) << "\n";
+    std::cout << TerminalJson(result.json) << "\n";
   } else {
-    std::cout << TextSummary(result.json);
+    std::cout << TerminalLines(TextSummary(result.json));
   }
   return result.status;
 }
@@ -186,7 +187,7 @@ int Notifications(const CommandLine& line) {
   const Installation installation = OpenInstallation(line);
   const auto rows = InstallationNotifications(installation);
   if (line.Has("--json")) {
-    std::cout << NotificationsJson(rows).dump(2) << "\n";
+    std::cout << TerminalJson(NotificationsJson(rows)) << "\n";
   } else {
     std::cout << NotificationsText(rows);
   }
@@ -204,11 +205,12 @@ int main(int argc, char** argv) {
     if (line.positional.empty()) throw HostError(kExitUsage, "name a program or plug-in");
     return Show(line, argc, argv);
   } catch (const HostError& e) {
-    std::cerr << "pxhost: " << e.what() << "\n";
+    // Failures can carry texts a plug-in or the store gave (messages, file names).
+    std::cerr << "pxhost: " << TerminalText(e.what()) << "\n";
     if (e.Status() == kExitUsage) std::cerr << kUsage;
     return e.Status();
   } catch (const std::exception& e) {
-    std::cerr << "pxhost: " << e.what() << "\n";
+    std::cerr << "pxhost: " << TerminalText(e.what()) << "\n";
     return kExitFailure;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "appserver/server/settings.h"
 #include "appserver/service/stamp.h"
+#include "host/terminal_text.h"
 #include "host/variant_json.h"
 
 namespace pxq::host {
@@ -59,8 +60,12 @@ std::string NotificationsText(const std::vector<appserver::Notification>& rows) 
   if (rows.empty()) return "no notifications\n";
   using Line = std::array<std::string, 6>;
   std::vector<Line> lines = {{"TIME", "RECIPIENT", "CHANNEL", "ADDRESS", "STATUS", "SUBJECT"}};
-  for (const appserver::Notification& n : rows)
-    lines.push_back({TimeText(n.stamp), n.recipient, n.channel, n.address, n.status, n.subject});
+  // Stored texts, shown with their control characters escaped.
+  for (const appserver::Notification& n : rows) {
+    lines.push_back({TerminalText(TimeText(n.stamp)), TerminalText(n.recipient),
+                     TerminalText(n.channel), TerminalText(n.address), TerminalText(n.status),
+                     TerminalText(n.subject)});
+  }
   std::array<size_t, 6> widths{};
   for (const Line& line : lines)
     for (size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], Width(line[c]));

@@ -19,7 +19,8 @@ std::vector<appserver::Notification> InstallationNotifications(const Installatio
 // [{"job", "run", "recipient", "name", "kind", "channel", "address", "subject", "text",
 //   "status", "time"}], the time as "YYYY-MM-DD hh:mm:ss".
 nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& rows);
-// A table: time, recipient, channel, address, status, subject; a line saying so when empty.
+// A table: time, recipient, channel, address, status, subject (control characters escaped,
+// terminal_text.h); a line saying so when empty.
 std::string NotificationsText(const std::vector<appserver::Notification>& rows);
 
 }  // namespace pxq::host

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -196,6 +197,44 @@ TEST_F(PxhostTest, NotificationsOfAFinishedJobAreShown) {
   const std::string line = rows[0]["time"].get<std::string>() + "  U01";
   EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
   EXPECT_NE(text.out.find(rows[0]["subject"].get<std::string>()), std::string::npos) << text.out;
+}
+
+// A stored text with terminal control sequences (a title change, a screen clear, a C1 CSI)
+// reaches the terminal escaped, in the table and in JSON, and JSON still reads back the text.
+TEST_F(PxhostTest, StoredTextsAreShownWithTheirControlCharactersEscaped) {
+  const std::string subject =
+      "done\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+      "31m";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((fs::path(Install()) / "Data" / "erp.db").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "INSERT INTO NOTIFICATIONS (JOB_ID, RUN_NO, RECIPIENT, CHANNEL, "
+                               "SUBJECT, STAMP) VALUES ('ESC1', 1, 'U01', 'MSG', ?, "
+                               "'20240501100002')",
+                               -1, &insert, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_bind_text(insert, 1, subject.c_str(), -1, SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+
+  for (const std::string& json : {std::string(), std::string(" --json")}) {
+    const Outcome o = Pxhost("notifications --install " + Install() + json);
+    ASSERT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out.find('\x1b'), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find('\x07'), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("\xc2\x9b"), std::string::npos) << o.out;
+    if (json.empty()) {
+      EXPECT_NE(o.out.find("done\\x1B]0;owned\\x07\\x1B[2J\\u009B31m"), std::string::npos) << o.out;
+    } else {
+      bool found = false;
+      for (const auto& row : nlohmann::json::parse(o.out))
+        if (row["job"] == "ESC1") found = row["subject"] == subject;
+      EXPECT_TRUE(found) << o.out;
+    }
+  }
 }
 
 TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
