@@ -8,6 +8,7 @@
 #include "appserver/server/settings.h"
 #include "appserver/service/auth.h"
 #include "appserver/service/report_counter.h"
+#include "appserver/web/site_settings.h"
 #include "platform/automation/classes.h"
 
 namespace pxq::appserver {
@@ -53,10 +54,22 @@ class BackgroundRunner {
   std::thread thread_;
 };
 
+// The installation's web report site, served on loopback while this process runs, so that the
+// dialog's web report opens without a separate server. When the port is taken (another process
+// of the installation serves it already) the site stays off.
+std::unique_ptr<WebReportSite> StartWebSite(const ServerSettings& s) {
+  WebReportOptions options = WebSiteOptions(s);
+  if (!IsLoopbackAddress(options.host)) options.host = "127.0.0.1";
+  auto site = std::make_unique<WebReportSite>(std::move(options));
+  if (!site->Start()) site.reset();
+  return site;
+}
+
 std::shared_ptr<const ServerContext> Context() {
   static std::mutex mutex;
   static std::shared_ptr<const ServerContext> context;
   static std::unique_ptr<BackgroundRunner> runner;
+  static std::unique_ptr<WebReportSite> site;
   std::lock_guard lock(mutex);
   if (!context) {
     const ServerSettings s = ReadServerSettings();
@@ -67,6 +80,7 @@ std::shared_ptr<const ServerContext> Context() {
     c->authenticate = MakeStoreAuthenticator(c->openStore);
     context = c;
     if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
+    if (s.webPort > 0) site = StartWebSite(s);
   }
   return context;
 }

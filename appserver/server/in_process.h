@@ -2,7 +2,8 @@
 // "ReportCounterS.dmReportCounter" on the installation's store, registered in this process or
 // served by the library ReportCounterS.so (its export PxqCreateAutoObject). With the profile's
 // InProcessRunner on, the first object starts a runner thread that runs due jobs every
-// RunnerInterval seconds until the process ends.
+// RunnerInterval seconds until the process ends; with WebPort set, it also serves the web report
+// site on loopback (when no other process holds the port).
 #pragma once
 
 #include "appserver/service/identity.h"

@@ -4,8 +4,14 @@
 // The host and its services stay scripted.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "appserver/server/in_process.h"
@@ -75,14 +81,28 @@ end
 )");
 }
 
+// A free port on loopback, for the installation's web report site.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
 // One installation for the whole suite: the in-process application server keeps the store it
 // opened first. Its server configuration lists two work-library folders; the library lies in
-// the second, S_PKG.
+// the second, S_PKG. The in-process server serves the web report site on a port of its own.
 class LiveReport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new pxq::testing::TempDir();
     const fs::path root = dir->path();
+    webPort = FreePort();
     registry = new pxq::testing::ScopedEnv("PXQ_REGISTRY_ROOT", (root / "registry").string());
     pxq::testing::WriteRegistryKey(
         root / "registry", "Software\\NTQ\\Corvane",
@@ -92,8 +112,8 @@ class LiveReport : public ::testing::Test {
               "[Server Information]\nComputerName=127.0.0.1\nServerPort=211\n");
     WriteFile(root / "CorvaneS.ini",
               "[CodePage]\nUICodePage=936\nDBCodePage=936\n[DBE Setting]\nMainDBType=SQLITE\n"
-              "MainDBName=Data/erp.db\n[AppServer]\nInProcessRunner=0\n"
-              "[WorkDLLPath]\nLib=Lib/\nPkg=S_PKG/\n");
+              "MainDBName=Data/erp.db\n[AppServer]\nInProcessRunner=0\nWebPort=" +
+                  std::to_string(webPort) + "\n[WorkDLLPath]\nLib=Lib/\nPkg=S_PKG/\n");
     fs::create_directories(root / "Lib");
     fs::create_directories(root / "S_PKG");
     fs::copy_file(PXQR07S_LIBRARY, root / "S_PKG" / "PXQR07S.so");
@@ -147,6 +167,7 @@ class LiveReport : public ::testing::Test {
   static pxq::testing::TempDir* dir;
   static pxq::testing::ScopedEnv* registry;
   static appserver::StoreConfig store;
+  static int webPort;
   vcl::testing::HeadlessApp app;
   dialog::testing::FakeHost host;
 };
@@ -154,6 +175,7 @@ class LiveReport : public ::testing::Test {
 pxq::testing::TempDir* LiveReport::dir = nullptr;
 pxq::testing::ScopedEnv* LiveReport::registry = nullptr;
 appserver::StoreConfig LiveReport::store;
+int LiveReport::webPort = 0;
 
 TEST_F(LiveReport, BackgroundJobIsQueuedByTheServer) {
   auto form = Dialog();
@@ -221,6 +243,53 @@ TEST_F(LiveReport, DesignPreparesTheJobAndReportsItsStatus) {
                         "U01", true}));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(form->btnDesign->Enabled());
+}
+
+// The web path against the site the in-process server serves: the dialog's probe reaches it, the
+// page goes to the desktop's opener (a stand-in xdg-open on PATH that records the address), and
+// the address shows the job's report once its user has signed in.
+TEST_F(LiveReport, WebReportIsServedByTheInProcessServerAndOpened) {
+  const std::string site = "http://127.0.0.1:" + std::to_string(webPort);
+  host.validator->On("CheckValue", [site](Args& a) {
+    if (a[0].ToAnsi() == "ADMMB") {
+      a[4] = VarArrayOf({u"PXQR07", u"", u"", u"N", u"Y"});
+      return Variant(true);
+    }
+    if (a[0].ToAnsi() != "CMSMA") return Variant(false);
+    a[4] = VarArrayOf({Variant(site)});
+    return Variant(true);
+  });
+  const fs::path bin = dir->path() / "bin", opened = dir->path() / "opened.txt";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  pxq::testing::ScopedEnv path("PATH", bin.string() + ":" + std::getenv("PATH"));
+
+  auto form = Dialog();
+  form->btnWebDesign->Click();
+  ASSERT_EQ(form->ResultCode, 1) << form->MessageIds() << form->MessageTexts();
+  EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes().front().Request.Text);
+  const std::string job = form->ResultData.ToAnsi();
+  ASSERT_EQ(form->LastWebUrl.rfind(site + "/Server/ReportView.aspx?UserID=U01&", 0), 0u)
+      << form->LastWebUrl;
+  EXPECT_EQ(ReadFile(opened), form->LastWebUrl + "\n");
+  EXPECT_TRUE(fs::exists(ReportFile(job, ".json")));
+
+  httplib::Client client("127.0.0.1", webPort);
+  const std::string page = form->LastWebUrl.substr(site.size());
+  auto anonymous = client.Get(page);
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->status, 303);
+  auto signIn = client.Post(
+      "/Server/Login",
+      httplib::Params{{"UserID", "U01"}, {"CompanyID", "C01"}, {"Password", "demo-U01"}});
+  ASSERT_TRUE(signIn);
+  ASSERT_EQ(signIn->status, 303) << signIn->body;
+  const std::string cookie = signIn->get_header_value("Set-Cookie");
+  auto report = client.Get(page, httplib::Headers{{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->status, 200);
+  EXPECT_NE(report->body.find("ITEM-"), std::string::npos);
 }
 
 }  // namespace
