@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <signal.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -73,6 +74,12 @@ class BoundedPool final : public httplib::TaskQueue {
 
  private:
   void Work() {
+    // A client that goes away while TLS writes to it must cost an error, not the process:
+    // SIGPIPE, raised in the writing thread, stays blocked here.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
       std::function<void()> fn;
       {
