@@ -17,6 +17,7 @@ enum ExitStatus : int {
   kExitInitializeFailed = 6,  // Initialize raised or answered -1
   kExitClosedDuringInit = 7,  // the dialog closed itself while it was being initialised
   kExitInstallation = 8,      // the installation folder is missing or incomplete
+  kExitLogin = 9,             // no usable password, or the application server refused the login
 };
 
 class HostError : public std::runtime_error {

@@ -1,8 +1,7 @@
 #include "host/host_setup.h"
 
 #include "host/app_server_data.h"
-#include "lib/boundary/host_calls.h"
-#include "platform/automation/classes.h"
+#include "host/login.h"
 #include "platform/os/sysinfo.h"
 
 namespace pxq::host {
@@ -15,9 +14,10 @@ std::shared_ptr<HostContext> MakeHostContext(const Installation& installation,
   context->installFolder = installation.Root();
   context->ui = std::move(ui);
   context->openDocument = [](const std::string& page) { return os::ShellOpen(page); };
-  context->data = std::make_shared<AppServerData>(
-      [] { return Variant(CreateOleObject(boundary::host::kAppServerClass)); },
-      installation.StoreFile());
+  // The application server the client profile names: in this process, or over TCP with the
+  // credentials of the login.
+  context->data = std::make_shared<AppServerData>([] { return ConnectServer(ProfileServer()); },
+                                                  installation.StoreFile());
   return context;
 }
 

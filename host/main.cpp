@@ -14,6 +14,9 @@
 //       a JSON array.
 //
 // DIR defaults to $PXHOST_INSTALL, else $XDG_DATA_HOME/corvane/demo (~/.local/share/...).
+// When the client profile names an application server over TCP, the window run asks for the
+// password in a login window; run and notifications take it from --password-file FILE or
+// $PXQ_PASSWORD, never from the command line (login.h).
 // Exit statuses: exit_status.h.
 #include <QApplication>
 #include <cstdlib>
@@ -28,6 +31,8 @@
 #include "host/exit_status.h"
 #include "host/host_setup.h"
 #include "host/installation.h"
+#include "host/login.h"
+#include "host/login_window.h"
 #include "host/notifications.h"
 #include "host/qt_windows.h"
 #include "host/terminal_text.h"
@@ -45,8 +50,9 @@ constexpr char kUsage[] =
     "usage: pxhost init DIR [--force]\n"
     "       pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]\n"
     "       pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait "
-    "[SECONDS]]\n"
-    "       pxhost notifications [--install DIR] [--json]\n";
+    "[SECONDS]] [--password-file FILE]\n"
+    "       pxhost notifications [--install DIR] [--json] [--user U] [--company C] "
+    "[--password-file FILE]\n";
 
 struct CommandLine {
   std::string command;
@@ -61,8 +67,9 @@ struct CommandLine {
 
 CommandLine Parse(int argc, char** argv) {
   static const std::map<std::string, bool> kOptions = {
-      {"--force", false}, {"--install", true},    {"--user", true},  {"--company", true},
-      {"--source", true}, {"--conditions", true}, {"--json", false}, {"--wait", false}};
+      {"--force", false},  {"--install", true}, {"--user", true},
+      {"--company", true}, {"--source", true},  {"--conditions", true},
+      {"--json", false},   {"--wait", false},   {"--password-file", true}};
   CommandLine line;
   int i = 1;
   static const std::set<std::string> kCommands = {"init", "run", "show", "notifications"};
@@ -73,6 +80,13 @@ CommandLine Parse(int argc, char** argv) {
   }
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
+      throw HostError(kExitUsage,
+                      "--password is refused: a password on the command line can be read by "
+                      "every user of this machine (process list, shell history); put it in a "
+                      "file only you can read (--password-file FILE) or in the variable " +
+                          std::string(kPasswordVariable));
+    }
     auto option = kOptions.find(arg);
     if (option == kOptions.end()) {
       if (arg.rfind("--", 0) == 0) throw HostError(kExitUsage, "unknown option " + arg);
@@ -108,6 +122,60 @@ Installation OpenInstallation(const CommandLine& line) {
   }
   installation.Activate();
   return installation;
+}
+
+// Who this process is to the application server, for runs without a window: in-process the
+// host's own user (one line on standard error says so, unless `quiet`); over TCP a login with
+// the password of --password-file or $PXQ_PASSWORD.
+void LogInUnattended(const CommandLine& line, const std::string& user, const std::string& company,
+                     bool quiet) {
+  const ServerLink link = ProfileServer();
+  if (link.InProcess()) {
+    const std::string note = UseInProcessIdentity(user, company);
+    if (!quiet) std::cerr << "pxhost: " << TerminalText(note) << "\n";
+    return;
+  }
+  std::optional<fs::path> passwordFile;
+  if (line.Has("--password-file")) passwordFile = line.Get("--password-file");
+  std::string password;
+  try {
+    password = UnattendedPassword(passwordFile);
+  } catch (const LoginError& e) {
+    throw HostError(kExitLogin, e.what());
+  }
+  const std::string refused = TryLogin(link, {user, company, password});
+  if (!refused.empty()) {
+    throw HostError(kExitLogin, "cannot log in to the application server " + link.Text() + " as " +
+                                    user + ": " + refused);
+  }
+}
+
+// The same for the window run: the login window over TCP, starting from the last login kept in
+// the client profile unless the command line names the user or company.
+void LogInWithWindow(const CommandLine& line, const Installation& installation,
+                     Identity& identity) {
+  const ServerLink link = ProfileServer();
+  if (link.InProcess()) {
+    std::cerr << "pxhost: " << TerminalText(UseInProcessIdentity(identity.user, identity.company))
+              << "\n";
+    return;
+  }
+  const RememberedLogin last = LastLogin(installation);
+  LoginWindowOptions options;
+  options.language = installation.Language();
+  options.server = link.Text();
+  options.user = line.Has("--user") || last.user.empty() ? identity.user : last.user;
+  options.company = line.Has("--company") || last.company.empty() ? identity.company : last.company;
+  const auto taken = AskLogin(options, [&](const appserver::Credentials& credentials) {
+    return TryLogin(link, credentials);
+  });
+  if (!taken) throw HostError(kExitLogin, "the login to " + link.Text() + " was cancelled");
+  RememberLogin(installation, {taken->user, taken->company});
+  if (!line.Has("--source") && identity.dataSource == identity.company) {
+    identity.dataSource = taken->company;
+  }
+  identity.user = taken->user;
+  identity.company = taken->company;
 }
 
 std::string PluginOf(const CommandLine& line, const Installation& installation) {
@@ -147,6 +215,7 @@ int Show(const CommandLine& line, int argc, char** argv) {
   identity.user = line.Get("--user", identity.user);
   identity.company = line.Get("--company", identity.company);
   identity.dataSource = line.Get("--source", identity.dataSource);
+  LogInWithWindow(line, installation, identity);
   auto context =
       MakeHostContext(installation, std::make_shared<QtLookupUi>(installation.Language()));
   context->company = identity.company;
@@ -167,6 +236,7 @@ int Run(const CommandLine& line) {
     throw HostError(kExitUsage, e.what());
   }
   const Installation installation = OpenInstallation(line);
+  LogInUnattended(line, conditions.identity.user, conditions.identity.company, line.Has("--json"));
   UnattendedOptions options;
   options.plugin = PluginOf(line, installation);
   options.wait = line.Has("--wait");
@@ -185,6 +255,10 @@ int Run(const CommandLine& line) {
 int Notifications(const CommandLine& line) {
   if (!line.positional.empty()) throw HostError(kExitUsage, "notifications takes no program");
   const Installation installation = OpenInstallation(line);
+  const Identity identity = DemoIdentity();
+  // The table is read from the store; the in-process server is not started, so nothing to say.
+  LogInUnattended(line, line.Get("--user", identity.user), line.Get("--company", identity.company),
+                  true);
   const auto rows = InstallationNotifications(installation);
   if (line.Has("--json")) {
     std::cout << TerminalJson(NotificationsJson(rows)) << "\n";

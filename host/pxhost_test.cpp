@@ -269,6 +269,62 @@ TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
   }
 }
 
+// An installation whose client profile names an application server over TCP (nothing listens
+// on port 1): the password of an unattended run comes from a file only its owner can read or from
+// PXQ_PASSWORD, never from the command line, and no output repeats it.
+TEST_F(PxhostTest, UnattendedRunsTakeThePasswordFromAPrivateFileOrTheVariable) {
+  const fs::path install = dir_->path() / "tcp";
+  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
+  std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"ComputerName=127.0.0.1", "ComputerName=localhost"},
+        {"ServerPort=7211", "ServerPort=1"}}) {
+    ASSERT_NE(profile.find(from), std::string::npos) << profile;
+    profile.replace(profile.find(from), from.size(), to);
+  }
+  pxq::testing::WriteFile(install / "CorvaneC.ini", profile);
+  const auto file = [&](const std::string& name, fs::perms mode) {
+    const fs::path path = dir_->path() / name;
+    pxq::testing::WriteFile(path, "demo-U01\n");
+    fs::permissions(path, mode);
+    return path.string();
+  };
+  const std::string mine = file("mine.txt", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string shared = file("shared.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read | fs::perms::others_read);
+  const std::string run = "run PXQR07 --install " + install.string() + " --conditions " +
+                          Conditions(R"({"mode": 2})") + " --json";
+  struct Case {
+    std::string arguments, environment;
+    int status;
+    std::string text;
+  } cases[] = {
+      {run + " --password demo-U01", "", 2, "--password is refused"},
+      {run + " --password=demo-U01", "", 2, "--password is refused"},
+      {run, "env -u PXQ_PASSWORD", 9, "--password-file FILE or set PXQ_PASSWORD"},
+      {run + " --password-file " + shared, "", 9, "(mode 0644)"},
+      {run + " --password-file " + mine, "", 9,
+       "cannot log in to the application server localhost:1 as U01"},
+      {run, "PXQ_PASSWORD=demo-U01", 9,
+       "cannot log in to the application server localhost:1 as U01"},
+      {"notifications --install " + install.string(), "env -u PXQ_PASSWORD", 9, "needs a password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = Pxhost(c.arguments, c.environment);
+    EXPECT_EQ(o.status, c.status) << o.out;
+    EXPECT_EQ(o.out.rfind("pxhost: ", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find(c.text), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("demo-U01"), std::string::npos) << o.out;
+  }
+  // The installation's own server in this process asks no password, and says so.
+  const Outcome local = Pxhost("run " + std::string(PXQ_TEST_PLUGIN_FILE) + " --install " +
+                               Install() + " --conditions " + Conditions(R"({"mode": 2})"));
+  EXPECT_NE(local.out.find("runs in this process as user U01 of SDTest60: no password"),
+            std::string::npos)
+      << local.out;
+}
+
 // The translator library missing beside the plug-in of a Big5 interface: the dialog cannot be
 // made, and the run ends with the library's name in one clear line; the host still runs other
 // plug-ins of the same installation.

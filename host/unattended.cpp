@@ -8,6 +8,7 @@
 #include "appserver/service/jobs.h"
 #include "appserver/store/store.h"
 #include "host/host_setup.h"
+#include "host/login.h"
 #include "host/variant_json.h"
 #include "lib/boundary/host_calls.h"
 #include "platform/automation/classes.h"
@@ -106,8 +107,9 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
   UnattendedResult result;
   result.status = session.ResultCode() == 1 || !job.empty() ? kExitOk : kExitFailure;
   if (options.wait && !job.empty()) {
-    // The application server in this process runs due jobs while one of its objects lives.
-    const Variant server(CreateOleObject(boundary::host::kAppServerClass));
+    // The application server runs the due job: the one in this process while one of its
+    // objects lives, or the one over TCP that the client profile names.
+    const Variant server = ConnectServer(ProfileServer());
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.waitSeconds);
     nlohmann::json status = JobStatus(server, job);

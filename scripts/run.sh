@@ -6,6 +6,9 @@
 #   PXHOST_INSTALL   the installation folder (default $XDG_DATA_HOME/corvane/demo, that is
 #                    ~/.local/share/corvane/demo)
 #   PXQ_BUILD_DIR    the build tree (default build/release, the test command's)
+#   PXQ_PASSWORD     the password of the unattended run when the installation's client profile
+#                    names an application server over TCP (the window run asks in a login
+#                    window; the demo's server runs inside pxhost and needs none)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
