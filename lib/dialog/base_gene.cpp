@@ -510,7 +510,7 @@ void TfrmBaseGene::SetProgramName(const std::string& name) {
   programName_ = name;
   if (!RunningAsLibrary())
     programName_ +=
-        GetLangMessage("TfrmBaseGene", "sExeVer", true, os::Ansi("[您现在运行的是Exe版本!]"));
+        GetLangMessage("TfrmBaseGene", "sExeVer", true, os::SystemText("[您现在运行的是Exe版本!]"));
 }
 
 void TfrmBaseGene::PostCloseRequest() { PostMessage(Handle(), WM_CLOSE); }
@@ -642,9 +642,9 @@ void TfrmBaseGene::DoShow() {
   if (lstCondition) {
     lstCondition->Columns()->Clear();
     const std::string name =
-        GetLangMessage("TfrmBaseGene", "sProjectName", true, os::Ansi("方案名称"));
+        GetLangMessage("TfrmBaseGene", "sProjectName", true, os::SystemText("方案名称"));
     const std::string created =
-        GetLangMessage("TfrmBaseGene", "sCreateTime", true, os::Ansi("创建时间"));
+        GetLangMessage("TfrmBaseGene", "sCreateTime", true, os::SystemText("创建时间"));
     TListColumn* c1 = lstCondition->Columns()->Add();
     c1->SetCaption(name);
     c1->SetAlignment(taRightJustify);

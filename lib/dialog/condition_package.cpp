@@ -31,7 +31,7 @@ bool TfrmBaseGene::BuildConditionPackage() {
   auto checked = [&](VarArray& a, int expected, bool filled, std::string_view id,
                      std::string_view def) {
     if (!filled) return false;
-    const std::string group = GetLangMessage("TfrmBaseGene", id, true, os::Ansi(def));
+    const std::string group = GetLangMessage("TfrmBaseGene", id, true, os::SystemText(def));
     if (a.High() != expected) {
       RaiseMessage("W;000002;" + group + ";" + std::to_string(expected) + ";" +
                    std::to_string(a.High()));

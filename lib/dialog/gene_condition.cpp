@@ -438,9 +438,9 @@ void TfrmGeneCondition::FormKeyPress(TObject*, char& key) {
 void TfrmGeneCondition::btnOkClick(TObject*) {
   const std::string name = edConName->Text();
   if (util::TrimSpaces(name).empty()) {
-    NtConverter->ShowMessageDialog(
-        GetLangMessage("TfrmGeneCondition", "sEmptyProjName", true, os::Ansi("方案名不可空白!")),
-        mtError, {mbOK});
+    NtConverter->ShowMessageDialog(GetLangMessage("TfrmGeneCondition", "sEmptyProjName", true,
+                                                  os::SystemText("方案名不可空白!")),
+                                   mtError, {mbOK});
     edConName->SetFocus();
     return;
   }
@@ -453,7 +453,7 @@ void TfrmGeneCondition::btnOkClick(TObject*) {
   if (taken) {
     const std::string question =
         GetLangMessage("TfrmGeneCondition", "sReplaceProj", true,
-                       os::Ansi("此方案名已存在！是否将原来的方案替换为此方案?"));
+                       os::SystemText("此方案名已存在！是否将原来的方案替换为此方案?"));
     if (NtConverter->ShowMessageDialog(question, mtConfirmation, {mbOK, mbCancel}) != mrOk) {
       edConName->SetFocus();
       return;

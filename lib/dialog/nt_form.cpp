@@ -21,7 +21,7 @@ TNTForm::TNTForm(TComponent* owner) : TForm(owner) {
   SetKeyPreview(true);
   SetShowHint(true);
   SetScaled(false);
-  Font()->SetName(os::Ansi("宋体"));
+  Font()->SetName(os::SystemText("宋体"));
   Font()->SetHeight(-13);
   Font()->SetCharset(DEFAULT_CHARSET);
   SetTextHeight(13);

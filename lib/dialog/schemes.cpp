@@ -436,7 +436,7 @@ void TfrmBaseGene::DeleteSelectedScheme() {
   if (!item) return;
   const std::string name = item->Caption();
   const std::string question =
-      GetLangMessage("TfrmBaseGene", "sDeleteProj", true, os::Ansi("确实要删除此方案吗？"));
+      GetLangMessage("TfrmBaseGene", "sDeleteProj", true, os::SystemText("确实要删除此方案吗？"));
   if (ShowDialog(question + name, mtConfirmation, {mbYes, mbNo}) != mrYes) return;
   GuardedDo(
       [&] {
@@ -452,7 +452,7 @@ void TfrmBaseGene::DeleteSelectedScheme() {
 bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
   if (!item || !lstCondition) return false;
   auto refuse = [this](const char* id, const char* text) {
-    ShowDialog(GetLangMessage("TfrmBaseGene", id, true, os::Ansi(text)), mtError, {mbOK});
+    ShowDialog(GetLangMessage("TfrmBaseGene", id, true, os::SystemText(text)), mtError, {mbOK});
     return false;
   };
   const std::string name = util::TrimSpaces(newName);

@@ -115,7 +115,7 @@ void TfrmNotify::DoCreate() {
   me01 = dynamic_cast<TMemo*>(FindComponent("me01"));
   for (int col = 0; col < kRecipientColumns; ++col) {
     grReceive->SetColWidths(col, kColumnWidths[col]);
-    grReceive->SetCells(col, 0, os::Ansi(kColumnTitles[col]));
+    grReceive->SetCells(col, 0, os::SystemText(kColumnTitles[col]));
   }
   grReceive->SetColEditor(kColCode, ekEllipsis);
   grReceive->SetColEditor(kColType, ekPickList);
@@ -134,7 +134,7 @@ void TfrmNotify::DoShow() {
   for (int col = 0; col < kRecipientColumns; ++col) {
     grReceive->SetCells(col, 0,
                         GetLangMessage("TfrmNotify", "Cells" + std::to_string(col) + "0", false,
-                                       os::Ansi(kColumnTitles[col])));
+                                       os::SystemText(kColumnTitles[col])));
   }
   if (me04->Lines()->Count() > 0) grReceive->SetColHint(kColCode, me04->Lines()->Strings(0));
   // The type list in the translated lines; loaded rows keep their types.

@@ -67,7 +67,7 @@ void TfrmPortalUser::DoCreate() {
   if (auto* form = dynamic_cast<TCustomForm*>(Owner())) SetCaption(form->Caption());
   grUser->SetColWidths(0, 154);
   grUser->SetColWidths(1, 143);
-  for (int col = 0; col < 2; ++col) grUser->SetCells(col, 0, os::Ansi(kTitles[col]));
+  for (int col = 0; col < 2; ++col) grUser->SetCells(col, 0, os::SystemText(kTitles[col]));
   TfrmNTDialog::DoCreate();
 }
 
@@ -76,7 +76,7 @@ void TfrmPortalUser::ShowTexts() {
   for (int col = 0; col < 2; ++col) {
     grUser->SetCells(col, 0,
                      GetLangMessage("TfrmPortalUser", "Cells" + std::to_string(col) + "0", false,
-                                    os::Ansi(kTitles[col])));
+                                    os::SystemText(kTitles[col])));
   }
 }
 

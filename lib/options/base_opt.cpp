@@ -764,9 +764,9 @@ void TfrmBaseOpt::RefreshPreview() {
     lblRunPreview->SetCaption(
         preview.Status == psEndsBefore
             ? GetLangMessage("TfrmBaseOpt", "sEndsBeforeFirstRun", true,
-                             os::Ansi("退出日期早于第一次运行日，此设置不会运行"))
+                             os::SystemText("退出日期早于第一次运行日，此设置不会运行"))
             : GetLangMessage("TfrmBaseOpt", "sNeverRuns", true,
-                             os::Ansi("开始日期或循环模式无效，此设置不会运行")));
+                             os::SystemText("开始日期或循环模式无效，此设置不会运行")));
 }
 
 void TfrmBaseOpt::ScheduleChange(TObject*) { RefreshPreview(); }

@@ -386,7 +386,7 @@ void TfrmBaseRpt::btnPeriodRptClick(TObject* sender) {
 // --- Texts and the running window -----------------------------------------------------------
 
 std::string TfrmBaseRpt::RptText(std::string_view name, std::string_view defaultText) const {
-  return GetLangMessage("TfrmBaseRpt", name, true, os::Ansi(defaultText));
+  return GetLangMessage("TfrmBaseRpt", name, true, os::SystemText(defaultText));
 }
 
 void TfrmBaseRpt::ShowRunningWindow() {
