@@ -508,9 +508,10 @@ void TfrmBaseGene::SetModulePath(const std::string& path) {
 
 void TfrmBaseGene::SetProgramName(const std::string& name) {
   programName_ = name;
+  // Part of the caption, which the form's conversion takes to the system's code page.
   if (!RunningAsLibrary())
-    programName_ +=
-        GetLangMessage("TfrmBaseGene", "sExeVer", true, os::SystemText("[您现在运行的是Exe版本!]"));
+    programName_ += GetLangMessage("TfrmBaseGene", "sExeVer", false,
+                                   os::SystemText("[您现在运行的是Exe版本!]"));
 }
 
 void TfrmBaseGene::PostCloseRequest() { PostMessage(Handle(), WM_CLOSE); }

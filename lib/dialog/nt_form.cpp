@@ -74,10 +74,12 @@ TModalResult TNTForm::ShowMessageBox(std::string_view text, TMsgDlgType type,
 
 std::string TNTForm::GetLangMessage(std::string_view className, std::string_view identifier,
                                     bool convertDefault, std::string_view defaultText) const {
-  std::string fallback(defaultText);
-  if (convertDefault) fallback = NtConverter->ConvertForDisplay(Variant(fallback)).ToAnsi();
-  return i18n::TLanguageController::GetLangMessage(LangController->DesignType(), className,
-                                                   identifier, fallback);
+  // Language files are read as the system's own texts (GB2312), like the defaults, so a text
+  // for display is converted once whichever of the two it is.
+  std::string text = i18n::TLanguageController::GetLangMessage(LangController->DesignType(),
+                                                               className, identifier, defaultText);
+  if (convertDefault) text = NtConverter->ConvertForDisplay(Variant(text)).ToAnsi();
+  return text;
 }
 
 std::vector<std::string> TNTForm::LanguageChain(const TComponent* component, bool withAncestors,

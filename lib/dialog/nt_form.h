@@ -47,7 +47,9 @@ class TNTForm : public vcl::TForm {
   uint8_t DBConvertMode() const { return NtConverter->DBConvertMode(); }
 
   // The text of message `identifier` in the language file of `className`, else `defaultText`
-  // (first converted for display when `convertDefault` is set).
+  // (a system text, os::SystemText). With `convertDefault` the text is converted for display,
+  // ready for a message box or a control of a form already converted; without, it is a system
+  // text like the form's own, which the form's conversion takes to the interface.
   std::string GetLangMessage(std::string_view className, std::string_view identifier,
                              bool convertDefault, std::string_view defaultText) const;
 

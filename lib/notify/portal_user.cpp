@@ -80,6 +80,14 @@ void TfrmPortalUser::ShowTexts() {
   }
 }
 
+void TfrmPortalUser::DoShow() {
+  TfrmNTDialog::DoShow();
+  // The caption taken over from a converted owner is already in the system's code page; the
+  // form's own conversion has just converted it a second time on a Big5 system.
+  if (auto* form = dynamic_cast<dialog::TNTForm*>(Owner()); form && form->Converted())
+    SetCaption(form->Caption());
+}
+
 void TfrmPortalUser::SetUsers(const std::vector<PortalUser>& users) {
   grUser->SetRowCount(1 + std::max<int>(static_cast<int>(users.size()), 1));
   for (int c = 0; c < 2; ++c) grUser->SetCells(c, 1, std::string());

@@ -28,6 +28,8 @@ class TfrmPortalUser : public TfrmNTDialog {
  protected:
   void DoCreate() override;
   void ShowTexts() override;
+  // Keeps the owner's caption as the owner shows it (see DoShow in the source).
+  void DoShow() override;
   void DoClose(vcl::TCloseAction& action) override;
 
  private:

@@ -760,12 +760,14 @@ void TfrmBaseOpt::RefreshPreview() {
   const bool none = preview.Runs.empty();
   lblRunPreview->SetVisible(none);
   lvRunPreview->SetVisible(!none);
+  // Before the form's conversion the caption is a system text that the conversion takes to
+  // the interface; afterwards it is converted here.
   if (none)
     lblRunPreview->SetCaption(
         preview.Status == psEndsBefore
-            ? GetLangMessage("TfrmBaseOpt", "sEndsBeforeFirstRun", true,
+            ? GetLangMessage("TfrmBaseOpt", "sEndsBeforeFirstRun", Converted(),
                              os::SystemText("退出日期早于第一次运行日，此设置不会运行"))
-            : GetLangMessage("TfrmBaseOpt", "sNeverRuns", true,
+            : GetLangMessage("TfrmBaseOpt", "sNeverRuns", Converted(),
                              os::SystemText("开始日期或循环模式无效，此设置不会运行")));
 }
 

@@ -158,11 +158,13 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   // Shows the running window and starts its animation; CloseRunningWindow frees it.
   void ShowRunningWindow();
   void CloseRunningWindow();
-  // The localised text `name` of TfrmBaseRpt, `defaultText` (UTF-8) when there is none.
+  // The localised text `name` of TfrmBaseRpt, `defaultText` (UTF-8) when there is none,
+  // converted for display.
   std::string RptText(std::string_view name, std::string_view defaultText) const;
   // Shows the "sFailedReason" box: the reason text, a carriage return and MessageTexts.
   void ShowFailedReason(std::string_view defaultText);
-  // Shows a text (converted for display) in a box; unattended runs only record it.
+  // Shows a text ready for display (localised texts, MessageTexts: each converted once where it
+  // was made) in a box; unattended runs only record it.
   void Tell(const std::string& text, vcl::TMsgDlgType type);
   // The report server's last error (ErrorDescript) for display; empty when it cannot be read.
   std::string ServerErrorText();

@@ -99,11 +99,10 @@ void TfrmBaseRpt::UpdateJobStatus(const std::string& job) {
 // --- Boxes ---------------------------------------------------------------------------------
 
 void TfrmBaseRpt::Tell(const std::string& text, TMsgDlgType type) {
-  const std::string shown = NtConverter->ConvertForDisplay(Variant(text)).ToAnsi();
   if (Interactive)
-    ShowDialog(shown, type, {mbOK});
+    ShowDialog(text, type, {mbOK});
   else
-    RecordError(shown);
+    RecordError(text);
 }
 
 void TfrmBaseRpt::ShowFailedReason(std::string_view defaultText) {
