@@ -514,6 +514,13 @@ void TfrmBaseGene::SetProgramName(const std::string& name) {
                                    os::SystemText("[您现在运行的是Exe版本!]"));
 }
 
+std::string TfrmBaseGene::CaptionText() const {
+  // Both names are system texts until the form is converted, which takes the caption to Big5 on
+  // a Big5 system; a converted form there holds the program's name in Big5 already.
+  const bool big5 = Converted() && SystemCodePage() == "950";
+  return programName_ + "[" + (big5 ? NtConverter->GbToBig5(companyName_) : companyName_) + "]";
+}
+
 void TfrmBaseGene::PostCloseRequest() { PostMessage(Handle(), WM_CLOSE); }
 
 bool TfrmBaseGene::InitFromHost(const Variant& params) {
@@ -636,7 +643,7 @@ bool TfrmBaseGene::SubmitJob(const Variant&, const std::string&, const Variant&,
 
 void TfrmBaseGene::DoShow() {
   TNTForm::DoShow();
-  SetCaption(programName_ + "[" + companyName_ + "]");
+  SetCaption(CaptionText());
   if (pgOption && pgOption->PageCount() > 0) pgOption->SetActivePage(pgOption->Pages(0));
   FocusFirstControl();
   ConvertOnce();
@@ -710,7 +717,7 @@ void TfrmBaseGene::ApplyExternalConditions(const Variant& conditions) {
     ConvertOnce();
     if (SystemCodePage() == "950") {
       SetProgramName(NtConverter->GbToBig5(programName_));
-      SetCaption(programName_ + "[" + companyName_ + "]");
+      SetCaption(CaptionText());
     }
   }
   if (mode > 2 && restored) {

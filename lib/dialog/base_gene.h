@@ -359,6 +359,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   void PostCloseRequest();
   // Replaces the program name (the stand-alone program adds its note).
   void SetProgramName(const std::string& name);
+  // The caption: the program's name and, in brackets, the company's.
+  std::string CaptionText() const;
   // The date display type ("Sys001", 1 to 5) and separator ("Sys002", "/").
   int DateType() override;
   std::string DateSeparator() override;

@@ -19,16 +19,18 @@ TMessageCatalogue::TMessageCatalogue(const Variant& hostApp, TextConversion from
 
 std::string TMessageCatalogue::GetMessageText(std::string_view kind,
                                               std::string_view number) const {
-  // Without a host, or when it fails or answers no text, the fixed text.
-  const std::string text = Guarded(
+  // Without a host, or when it fails or answers no text, the fixed text. The catalogue's text
+  // goes to the conversion as it comes (a wide text is narrowed in the database's code page).
+  const Variant text = Guarded(
       [&] {
-        return boundary::host::GetMessage(hostApp_, Variant(std::string(kind)),
-                                          Variant(std::string(number)))
-            .ToAnsi();
+        Variant answer = boundary::host::GetMessage(hostApp_, Variant(std::string(kind)),
+                                                    Variant(std::string(number)));
+        if (!answer.IsText()) answer = Variant(answer.ToAnsi());  // raises for no text
+        return answer;
       },
-      *FormatMessage("Can not Get Message\rType= %s, ID= %s ",
-                     {std::string(kind), std::string(number)}));
-  return fromDatabase_ ? fromDatabase_(Variant(text)).ToAnsi() : text;
+      Variant(*FormatMessage("Can not Get Message\rType= %s, ID= %s ",
+                             {std::string(kind), std::string(number)})));
+  return (fromDatabase_ ? fromDatabase_(text) : text).ToAnsi();
 }
 
 TModalResult TMessageCatalogue::ShowMessageId(std::string_view kind, std::string_view number,

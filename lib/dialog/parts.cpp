@@ -11,8 +11,14 @@ namespace pxq::dialog {
 using namespace vcl;
 
 void TfrmBaseGene::CreateParts() {
+  // A message text the host answers wide is the system's own text, in the user's language; a
+  // narrow one is the database's.
   messages_ = std::make_unique<TMessageCatalogue>(
-      HostApp, [this](const Variant& v) { return NtConverter->ConvertFromDatabase(v); },
+      HostApp,
+      [this](const Variant& v) {
+        return v.IsWide() ? NtConverter->WideSystemTextForDisplay(v)
+                          : NtConverter->ConvertFromDatabase(v);
+      },
       [this](std::string_view text, TMsgDlgType type, TMsgDlgButtons buttons) {
         return ShowDialog(text, type, buttons);
       },
@@ -26,6 +32,7 @@ void TfrmBaseGene::CreateParts() {
       .toDatabase = [this](const Variant& v) { return NtConverter->ConvertToDatabase(v); },
       .fromDatabase = [this](const Variant& v) { return NtConverter->ConvertFromDatabase(v); },
       .converted = [this] { return Converted(); },
+      .databaseBytes = [this](const Variant& v) { return NtConverter->DatabaseBytes(v); },
       .uiCodePage = UICodePage(),
       .cancelActive = [this] { return CancelIsActive(); },
       .today = TodayText,
@@ -88,7 +95,8 @@ TModalResult TfrmBaseGene::ShowDialog(std::string_view text, TMsgDlgType type,
 
 void TfrmBaseGene::CreateServiceObjects() {
   server_->CreateServiceObjects(!RunningAsLibrary());
-  companyName_ = GetSetting("NTQ002");
+  // Part of the caption: a system text until the form is converted.
+  companyName_ = NtConverter->DatabaseToSystemText(Variant(GetSetting("NTQ002")));
 }
 
 void TfrmBaseGene::CreateLookupObject() {
@@ -131,7 +139,7 @@ void TfrmBaseGene::CallHelp() { server_->CallHelp(); }
 void TfrmBaseGene::LoadProgramRegister() {
   // Through SetProgramName: a stand-alone program marks its name as the program version.
   const std::optional<TProgramEntry> entry = server_->ReadProgramRegister();
-  SetProgramName(entry ? entry->Name : programCode_);
+  SetProgramName(entry ? NtConverter->DatabaseToSystemText(Variant(entry->Name)) : programCode_);
   wantLog_ = entry && entry->WantLog;
 }
 

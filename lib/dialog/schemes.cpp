@@ -55,10 +55,12 @@ int IndexOf(const std::vector<std::string>& names, std::string_view name) {
   return -1;
 }
 
-// A cell as text; empty for a missing, blank or non-text value.
-std::string CellText(const Variant* cell) {
+// A cell as text, a wide one narrowed in `codePage` (the database's); empty for a missing, blank
+// or non-text value.
+std::string CellText(const Variant* cell, int codePage) {
   if (!cell || cell->IsBlank() || cell->IsArray()) return {};
   try {
+    if (cell->IsWide()) return os::WideToMultiByte(codePage, cell->Wide()).value_or(std::string());
     return cell->ToAnsi();
   } catch (const VariantError&) {
     return {};
@@ -180,7 +182,7 @@ int TSchemeList::Append(Variant packet) {
     added.push_back({std::move(caption), std::move(storedName), at, r});
   }
   if (added.empty()) return 0;
-  fetchedUpTo_ = os::AnsiToUtf8(added.back().storedName);
+  fetchedUpTo_ = os::ToUtf8(codePage_, added.back().storedName);
   packets_.push_back(std::move(packet));
   rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
                std::make_move_iterator(added.end()));
@@ -188,7 +190,9 @@ int TSchemeList::Append(Variant packet) {
 }
 
 std::vector<std::string> TSchemeList::StoredNames(const VarArray& list, int column) const {
-  // The names come as wide texts; they are converted to the code page in one pass, joined by
+  // The names come as wide texts; they are converted to the database's code page (never the
+  // system's: a name the database keeps in Big5 has characters GB2312 lacks, and the other way
+  // round) in one pass, joined by
   // NUL (a call a name would cost more than the name). A name holding a NUL itself spoils the
   // split and is then converted one by one.
   std::vector<std::string> names;
@@ -204,7 +208,7 @@ std::vector<std::string> TSchemeList::StoredNames(const VarArray& list, int colu
     if (cell && cell->IsWide()) joined.append(cell->Wide()).push_back(u'\0');
   }
   std::vector<std::string_view> parts;
-  const std::string bytes = os::WideToMultiByte(os::AnsiCodePage(), joined).value_or("");
+  const std::string bytes = os::WideToMultiByte(codePage_, joined).value_or("");
   for (size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
     parts.emplace_back(bytes.data() + at, end - at);
   const bool split = parts.size() == static_cast<size_t>(std::count_if(
@@ -235,7 +239,7 @@ const Variant* TSchemeList::Cell(const Entry& entry, int column) const {
 
 std::string TSchemeList::Text(int index, std::string_view field) const {
   const int column = Column(field);
-  return CellText(column < 0 ? nullptr : Cell(rows_.at(Row(index)), column));
+  return CellText(column < 0 ? nullptr : Cell(rows_.at(Row(index)), column), codePage_);
 }
 
 std::optional<std::vector<std::string>> TSchemeList::Blobs(
@@ -248,11 +252,12 @@ std::optional<std::vector<std::string>> TSchemeList::Blobs(
   }
   return BlobsByKey(
       KeyOf(rows_.at(Row(index)).storedName, Text(index, "CREATOR"), Text(index, "PROGRAMME")),
-      fields, fetch);
+      fields, fetch, codePage_);
 }
 
 std::optional<std::vector<std::string>> TSchemeList::BlobsByKey(
-    const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch) {
+    const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch,
+    int codePage) {
   const Variant packet = fetch(key);
   const PacketParts parts = SplitPacket(packet);
   const Variant& rows = parts.rows;
@@ -266,7 +271,7 @@ std::optional<std::vector<std::string>> TSchemeList::BlobsByKey(
     const int column = IndexOf(parts.names, f);
     if (column < 0) throw BadPacket("a memo field is missing");
     const int at = values.Low() + column;
-    texts.push_back(CellText(values.Contains(at) ? &values[at] : nullptr));
+    texts.push_back(CellText(values.Contains(at) ? &values[at] : nullptr, codePage));
   }
   return texts;
 }
@@ -299,11 +304,11 @@ int TSchemeList::Rename(int index, const std::string& caption, const std::string
   entry.storedName = storedName;
   // The server orders by the text order of the UTF-8 name (os::CompareTextOrder); a few rows
   // are converted to find the place.
-  const std::string name = os::AnsiToUtf8(storedName);
+  const std::string name = os::ToUtf8(codePage_, storedName);
   int renamed = -1;
   if (!more_ || os::CompareTextOrder(name, fetchedUpTo_) <= 0) {
     const auto at = std::partition_point(rows_.begin(), rows_.end(), [&](const Entry& e) {
-      return os::CompareTextOrder(os::AnsiToUtf8(e.storedName), name) < 0;
+      return os::CompareTextOrder(os::ToUtf8(codePage_, e.storedName), name) < 0;
     });
     renamed = static_cast<int>(at - rows_.begin());
     rows_.insert(at, std::move(entry));
@@ -321,7 +326,7 @@ int TSchemeList::Rename(int index, const std::string& caption, const std::string
 bool TfrmBaseGene::LoadSchemeList() {
   if (!ServerObject.IsObject() || !lstCondition) return false;
   if (!schemeList_) {
-    schemeList_ = std::make_shared<TSchemeList>();
+    schemeList_ = std::make_shared<TSchemeList>(NtConverter->DatabaseCodePage());
     lstCondition->SetOwnerData(true);
     // A row is filled when the view first needs it: the name, the picture and the creation
     // date in the user's date format.
@@ -412,7 +417,7 @@ void TfrmBaseGene::OpenScheme(const std::string& name) {
                               : TSchemeList::BlobsByKey(
                                     Variant(VarArray::Of({Variant(storedName), Variant(userCode_),
                                                           Variant(programCode_)})),
-                                    fields, fetch);
+                                    fields, fetch, NtConverter->DatabaseCodePage());
   if (!blobs) {
     if (row < 0) return;  // no such scheme
     // Deleted since the list was loaded (another window or user): the list shows what is left.
@@ -472,7 +477,8 @@ bool TfrmBaseGene::RenameScheme(TListItem* item, const std::string& newName) {
     const bool taken = Guarded([&] {
       return TSchemeList::BlobsByKey(
                  key, {"SCONDITION"},
-                 [this](const Variant& k) { return FetchSchemeBlobs(MainMidas, ServerObject, k); })
+                 [this](const Variant& k) { return FetchSchemeBlobs(MainMidas, ServerObject, k); },
+                 NtConverter->DatabaseCodePage())
           .has_value();
     });
     if (taken) return refuse("sProjNameExist", "此方案名称已经存在！");

@@ -23,7 +23,10 @@ void SetSchemePacketRecords(int count);
 
 class TSchemeList {
  public:
-  // Converts a name as the database keeps it into the dialog's code page.
+  // The server answers texts wide; the list narrows them in the database's code page.
+  explicit TSchemeList(int databaseCodePage = 936) : codePage_(databaseCodePage) {}
+
+  // Converts a name as the database keeps it (bytes of its code page) into the dialog's.
   using FromDatabase = std::function<std::string(const std::string& text)>;
   // Answers the provider's next packet of at most `count` rows ([field descriptions, rows]; a
   // row is an array of values in field order).
@@ -63,7 +66,8 @@ class TSchemeList {
                                                 const FetchBlobs& fetch) const;
   // The same for a scheme by its key, fetched or not.
   static std::optional<std::vector<std::string>> BlobsByKey(
-      const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch);
+      const Variant& key, const std::vector<std::string_view>& fields, const FetchBlobs& fetch,
+      int databaseCodePage);
   // Renames the row and moves it to its place in the server's order. When that place lies
   // beyond the rows fetched so far the row leaves the list (a later packet brings it) and -1 is
   // answered; else its new index. `selected` (a row index before) is moved along with its row
@@ -73,7 +77,7 @@ class TSchemeList {
  private:
   struct Entry {
     std::string caption;
-    std::string storedName;  // the name as the database keeps it, in the dialog's code page
+    std::string storedName;  // the name as the database keeps it, in its code page
     int packet;              // where its values are: packets_[packet], row `row` of its rows
     int row;
   };
@@ -85,6 +89,7 @@ class TSchemeList {
   // The stored names of the packet's rows in packet order (empty when a row is not a list).
   std::vector<std::string> StoredNames(const VarArray& list, int column) const;
 
+  int codePage_;
   FetchPacket fetch_;
   FromDatabase fromDatabase_;
   int packetRecords_ = 0;

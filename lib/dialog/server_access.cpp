@@ -30,7 +30,12 @@ TServerAccess::TServerAccess(TServerAccessInputs inputs)
     : in_(std::move(inputs)), objects_(in_.objects) {}
 
 Variant TServerAccess::Received(const Variant& value) const {
-  return in_.fromDatabase && in_.converted && in_.converted() ? in_.fromDatabase(value) : value;
+  if (in_.fromDatabase && in_.converted && in_.converted()) return in_.fromDatabase(value);
+  return in_.databaseBytes ? in_.databaseBytes(value) : value;
+}
+
+std::string TServerAccess::Stored(const Variant& value) const {
+  return (in_.databaseBytes ? in_.databaseBytes(value) : value).ToAnsi();
 }
 
 Variant TServerAccess::Sent(const Variant& value) const {
@@ -79,7 +84,8 @@ std::string TServerAccess::GetSetting(std::string_view name) {
       const VarArray& a = info.Array();
       for (int i = a.Low(2); i <= a.High(2); ++i) {
         // A name or value that is not a text (an array, an object) is left out.
-        GuardedDo([&] { settings.Add(a.At(0, i).ToAnsi() + "=" + a.At(1, i).ToAnsi()); });
+        // Kept as the database keeps them; GetSetting converts them for the dialog.
+        GuardedDo([&] { settings.Add(Stored(a.At(0, i)) + "=" + Stored(a.At(1, i))); });
       }
     }
     return {};

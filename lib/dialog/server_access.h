@@ -65,6 +65,9 @@ struct TServerAccessInputs {
   TextConversion toDatabase;
   TextConversion fromDatabase;
   std::function<bool()> converted;
+  // Wide texts the server answers, narrowed in the database's code page (what a value is
+  // before `fromDatabase`); none keeps them as they come.
+  TextConversion databaseBytes;
   // The interface code page: "437" gives English labels and program names.
   std::string uiCodePage = "936";
   // The active control is the cancel button: leaving a field for it checks nothing.
@@ -146,8 +149,11 @@ class TServerAccess {
   bool ConnectServer(TSocketConnection& connection, bool& localServer);
 
  private:
-  // A value received from the server, converted once the dialog's texts are.
+  // A value received from the server, converted once the dialog's texts are; before that as
+  // the database keeps it.
   Variant Received(const Variant& value) const;
+  // A text received from the server as the database keeps it.
+  std::string Stored(const Variant& value) const;
   Variant Sent(const Variant& value) const;
 
   TServerAccessInputs in_;

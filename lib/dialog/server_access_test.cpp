@@ -31,6 +31,7 @@ struct Access {
             .toDatabase = [this](const Variant& v) { return convert ? convert(v) : v; },
             .fromDatabase = [this](const Variant& v) { return convert ? convert(v) : v; },
             .converted = [this] { return converted; },
+            .databaseBytes = nullptr,
             .uiCodePage = std::move(uiCodePage),
             .cancelActive = [this] { return cancelActive; },
             .today = [] { return std::string("20240315"); },

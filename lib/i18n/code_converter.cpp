@@ -4,6 +4,9 @@
 
 #include "lib/config/corvane_ini.h"
 #include "lib/i18n/component_kinds.h"
+#include "lib/util/strings.h"
+#include "lib/util/variant_text.h"
+#include "platform/os/codepage.h"
 #include "platform/vcl/align_grid.h"
 #include "platform/vcl/font.h"
 #include "platform/vcl/form.h"
@@ -59,7 +62,10 @@ TCodeConverter::TCodeConverter(vcl::TComponent* owner, std::string_view translat
   dbCodePage_ = ini.DBCodePage;
   uiConvertMode_ = ini.UIConvertMode;
   dbConvertMode_ = ini.DBConvertMode;
-  if (uiConvertMode_ != 0) translator_ = std::make_unique<TTranslator>(translatorLibrary);
+  // The database's texts are converted in either mode, so a database in the other code page
+  // needs the translator even when the interface does not.
+  if (uiConvertMode_ != 0 || dbConvertMode_ != 0)
+    translator_ = std::make_unique<TTranslator>(translatorLibrary);
 }
 
 TCodeConverter::~TCodeConverter() = default;
@@ -107,8 +113,26 @@ Variant TCodeConverter::ConvertFromDisplay(const Variant& value) const {
   }
 }
 
+int TCodeConverter::DatabaseCodePage() const { return util::StrToIntDef(dbCodePage_, 936); }
+
+Variant TCodeConverter::DatabaseBytes(const Variant& value) const {
+  if (value.IsWide()) return Variant(util::WideToAnsi(value.Wide(), DatabaseCodePage()));
+  return value.IsArray() ? util::VariantWideToAnsi(value, DatabaseCodePage()) : value;
+}
+
 Variant TCodeConverter::ConvertFromDatabase(const Variant& value) const {
-  return ConvertText(dbConvertMode_, value);
+  return ConvertText(dbConvertMode_, DatabaseBytes(value));
+}
+
+Variant TCodeConverter::WideSystemTextForDisplay(const Variant& value) const {
+  if (!value.IsWide()) return value;
+  return ConvertForDisplay(Variant(util::WideToAnsi(value.Wide(), os::kSystemTextCodePage)));
+}
+
+std::string TCodeConverter::DatabaseToSystemText(const Variant& value) const {
+  const Variant bytes = DatabaseBytes(value);
+  const std::string text = bytes.IsBlank() || bytes.IsArray() ? std::string() : bytes.ToAnsi();
+  return dbCodePage_ == "950" ? Big5ToGb(text) : text;
 }
 
 Variant TCodeConverter::ConvertToDatabase(const Variant& value) const {
@@ -154,7 +178,7 @@ void TCodeConverter::ConvertStrings(vcl::TComponent* component, std::string_view
 }
 
 void TCodeConverter::ConvertForm(vcl::TCustomForm* form) const {
-  if (!form || !translator_) return;
+  if (!form || !translator_ || uiConvertMode_ == 0) return;
   const int mode = uiConvertMode_;
   if (systemCodePage_ == "950") form->SetCaption(GbToBig5(form->Caption()));
   ConvertStrProp(form, "Hint", mode);

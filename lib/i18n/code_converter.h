@@ -3,6 +3,9 @@
 // message dialogs. Texts are GB2312 (code page 936) in the system; an interface or a database in
 // Big5 (code page 950) gets them converted by the translator library.
 //
+// The database's texts come from the server as wide texts; they are narrowed in the database's
+// code page before any conversion, never in the system's.
+//
 // Direction codes: 1 Big5 -> GB2312, 2 GB2312 -> Big5, anything else no change. A conversion
 // mode is used directly as a direction code; the reverse of a mode swaps 1 and 2.
 #pragma once
@@ -57,12 +60,26 @@ class TCodeConverter : public vcl::TComponent {
   Variant ConvertForDisplay(const Variant& value) const;
   // The reverse of the interface mode; a failed conversion gives the value unchanged.
   Variant ConvertFromDisplay(const Variant& value) const;
+  // A value from the database: wide texts (as the server answers them) are first narrowed in
+  // the database's code page, then converted to the interface's.
   Variant ConvertFromDatabase(const Variant& value) const;
   // The reverse of the database mode; a failed conversion gives the value unchanged.
   Variant ConvertToDatabase(const Variant& value) const;
   // A narrow text converted in direction `code`.
   std::string Convert(int code, std::string_view text) const;
   std::string Big5ToGb(std::string_view text) const;
+  // The database's code page as a number (936 when the configuration names none).
+  int DatabaseCodePage() const;
+  // A value as the database keeps it: wide texts, also inside arrays, narrowed in the
+  // database's code page; narrow texts and other values as they are.
+  Variant DatabaseBytes(const Variant& value) const;
+  // A wide text of the system's own (a message the host looks up for the user) as a system text
+  // (GB2312 bytes; the code page holds traditional characters too), converted for display;
+  // other values as they are.
+  Variant WideSystemTextForDisplay(const Variant& value) const;
+  // A text from the database as a system text (GB2312), as a form's caption holds it before the
+  // form is converted: narrowed in the database's code page, then from Big5 when that is 950.
+  std::string DatabaseToSystemText(const Variant& value) const;
   std::string GbToBig5(std::string_view text) const;
 
   // Modes 0, 1 and 4: "SimSun" with the GB2312 character set; 2 and 3: "SimSun" with Big5;

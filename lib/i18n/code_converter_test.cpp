@@ -36,6 +36,7 @@ TEST(TCodeConverter, CreationReadsTheClientConfiguration) {
       {936, "936", "936", "936", 0, 0},
       {936, "950", "936", "936", 2, 2},
       {950, "936", "950", "950", 4, 1},
+      {936, "936", "950", "936", 0, 1},  // the database alone needs the translator
       {1252, "437", "936", "437", 0, 0},
   };
   for (const Case& c : cases) {
@@ -48,7 +49,34 @@ TEST(TCodeConverter, CreationReadsTheClientConfiguration) {
     EXPECT_EQ(converter->SystemCodePage(), c.system);
     EXPECT_EQ(converter->UIConvertMode(), c.uiMode);
     EXPECT_EQ(converter->DBConvertMode(), c.dbMode);
-    EXPECT_EQ(converter->HasTranslator(), c.uiMode != 0);
+    EXPECT_EQ(converter->HasTranslator(), c.uiMode != 0 || c.dbMode != 0);
+  }
+}
+
+// The server answers wide texts: they are narrowed in the database's code page, whatever the
+// system's, and then converted to the interface's; as a system text (a caption) they end in
+// GB2312.
+TEST(TCodeConverter, WideTextsFromTheDatabaseAreNarrowedInItsCodePage) {
+  struct Case {
+    int system;
+    const char *ui, *db, *wide, *shown, *systemText;
+  } cases[] = {
+      {936, "936", "936", "采购计划", "采购计划", "采购计划"},
+      {936, "936", "950", "採購計劃", "采购计划", "采购计划"},
+      {950, "950", "936", "采购计划", "採購計劃", "采购计划"},
+      {950, "950", "950", "採購計劃", "採購計劃", "采购计划"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + c.ui + " " + c.db);
+    pxq::testing::ScopedCodePage codePage(c.system);
+    Installation installation(c.ui, std::string("DBCodePage=") + c.db + "\n");
+    auto converter = MakeConverter();
+    const Variant wide(os::Utf8ToWide(c.wide));
+    const std::string shown = std::string(c.ui) == "950" ? Big5(c.shown) : Gb(c.shown);
+    EXPECT_EQ(converter->ConvertFromDatabase(wide), Variant(shown));
+    EXPECT_EQ(converter->ConvertFromDatabase(VarArray::Of({wide, Variant::Null()})),
+              Variant(VarArray::Of({Variant(shown), Variant::Null()})));
+    EXPECT_EQ(converter->DatabaseToSystemText(wide), Gb(c.systemText));
   }
 }
 

@@ -80,8 +80,9 @@ std::string TfrmBaseRpt::RegisterJob() {
 
 std::string TfrmBaseRpt::ServerErrorText() {
   try {
-    return NtConverter->ConvertForDisplay(Variant(host::ErrorDescript(ServerObject).ToAnsi()))
-        .ToAnsi();
+    // The report server's text, as the database's texts: narrowed in the database's code page
+    // and converted to the interface once.
+    return NtConverter->ConvertFromDatabase(host::ErrorDescript(ServerObject)).ToAnsi();
   } catch (const std::exception&) {
     return {};
   }
