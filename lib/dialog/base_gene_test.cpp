@@ -9,6 +9,8 @@
 #include "lib/util/dates.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
+#include "platform/vcl/listview.h"
+#include "testing/testing.h"
 
 namespace pxq::dialog {
 namespace {
@@ -256,6 +258,43 @@ TEST(TfrmBaseGene, ProgramRegister) {
     EXPECT_EQ(form->ProgramName(), "PXQR07");
     EXPECT_FALSE(form->WantLog());
   }
+}
+
+// A Big5 system with a Big5 interface and the GB2312 database: the names the server answers as
+// wide texts and the texts written in the code (the scheme list's headers, the delete question)
+// reach the dialog in Big5, converted once.
+TEST(TfrmBaseGene, TextsReachABig5SystemConvertedOnce) {
+  pxq::testing::ScopedCodePage system(950);
+  Environment env("950");
+  auto big5 = [](std::string_view utf8) { return *os::WideToMultiByte(950, os::Utf8ToWide(utf8)); };
+  VarArray settings(0, 1, 0, 0);
+  settings.At(0, 0) = Variant(u"NTQ002");
+  settings.At(1, 0) = Variant(os::Utf8ToWide("示范电子股份有限公司"));
+  env.host.counter->Returns("GetSysInfo", Variant(settings));
+  env.server->Returns("LoadTable", Variant(u""));
+  env.server->On("AS_GetRecords", [](Args&) {
+    const Variant fields(VarArray::Of({Variant(VarArray::Of({"NCONDITION", "string", 40})),
+                                       Variant(VarArray::Of({"CREATOR", "string", 10})),
+                                       Variant(VarArray::Of({"PROGRAMME", "string", 10}))}));
+    const Variant rows(VarArray::Of({Variant(VarArray::Of({u"月初采购", u"796", u"PXQR07"}))}));
+    return Variant(VarArray::Of({fields, rows}));
+  });
+  auto form = NewDialog(env.host);
+  form->Show();
+
+  EXPECT_EQ(form->Caption(), big5("採購計劃表[示範電子股份有限公司]"));
+  TListView& list = *form->lstCondition;
+  ASSERT_EQ(list.Columns()->Count(), 2);
+  EXPECT_EQ(list.Columns()->Items(0)->Caption(), big5("方案名稱"));
+  EXPECT_EQ(list.Columns()->Items(1)->Caption(), big5("創建時間"));
+  ASSERT_EQ(list.Items()->Count(), 1);
+  EXPECT_EQ(list.Items()->Item(0)->Caption(), big5("月初採購"));
+
+  list.SetSelected(list.Items()->Item(0));
+  env.app->AnswerNext(mrNo);
+  form->btnDelete->Click();
+  ASSERT_FALSE(env.app->Boxes().empty());
+  EXPECT_EQ(env.app->Boxes().back().Request.Text, big5("確實要刪除此方案嗎？月初採購"));
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ std::string In(const std::string& codePage, std::string_view utf8) {
   return *os::WideToMultiByte(std::stoi(codePage), os::Utf8ToWide(utf8));
 }
 
+// The database's code page of this program's server and clients: the in-process server keeps
+// the settings it read first, so a second program is built for a Big5 database.
+#ifndef PXQ_LIVE_DB_CODE_PAGE
+#define PXQ_LIVE_DB_CODE_PAGE "936"
+#endif
+const std::string kDbCodePage = PXQ_LIVE_DB_CODE_PAGE;
+
 // One installation for the whole program: the in-process server keeps the store it opened
 // first. User U01 has two seeded schemes of PXQR07, "方案00001" and "方案00002".
 class LiveSchemes : public ::testing::Test {
@@ -145,9 +152,10 @@ class LiveSchemes : public ::testing::Test {
     pxq::testing::WriteRegistryKey(root / "registry", "Software\\NTQ\\Corvane",
                                    "ServerPath=" + root.string() + "/\nProfileType=0\n");
     pxq::testing::WriteFile(root / "CorvaneS.ini",
-                            "[CodePage]\nUICodePage=936\nDBCodePage=936\n[DBE Setting]\n"
-                            "MainDBType=SQLITE\nMainDBName=Data/erp.db\n[AppServer]\n"
-                            "InProcessRunner=0\n");
+                            "[CodePage]\nUICodePage=936\nDBCodePage=" + kDbCodePage +
+                                "\n[DBE Setting]\n"
+                                "MainDBType=SQLITE\nMainDBName=Data/erp.db\n[AppServer]\n"
+                                "InProcessRunner=0\n");
     fs::create_directories(root / "Data");
     store.file = root / "Data" / "erp.db";
     appserver::DemoOptions demo;
@@ -159,10 +167,17 @@ class LiveSchemes : public ::testing::Test {
     appserver::CreateInProcessServer();  // fixes the store while this installation is found
   }
   static void TearDownTestSuite() { delete dir; }
+  void SetUp() override {
+    // The program on a Big5 database runs the round trip only; the others expect GB2312.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (kDbCodePage != "936" && test.rfind("RoundTrip", 0) != 0)
+      GTEST_SKIP() << "written for the GB2312 database";
+  }
 
   // A shown dialog of `user` in an interface of `codePage`, on the real server.
   struct Session {
-    explicit Session(const std::string& codePage, const std::string& user) : env(codePage) {
+    explicit Session(const std::string& codePage, const std::string& user)
+        : env(codePage, "127.0.0.1", kDbCodePage) {
       appserver::RegisterInProcessServer();
       env.host.validator->On("CheckValue", [](Args& a) {
         if (a[0].ToAnsi() != "ADMMB") return Variant(false);  // no scheme name is known
@@ -457,6 +472,46 @@ TEST_F(LiveSchemes, ChineseNamesInGbAndBig5Interfaces) {
                                          {Variant(c.user)});
     EXPECT_EQ(s.Rename(longest, name), longest);
     EXPECT_EQ(s.NewBoxes(), (std::vector<std::string>{in(c.failed), in(c.missing) + longest}));
+  }
+}
+
+// Names and values with double-byte characters on a GB2312 and a Big5 system, each with its own
+// interface, against this program's database (GB2312, or Big5 in the second program): the
+// server answers wide texts, which come back narrowed in the database's code page and then
+// converted to the interface's, so the list and the reopened dialog show what was typed.
+TEST_F(LiveSchemes, RoundTripOnEverySystemAndDatabase) {
+  struct Case {
+    int system;
+    const char *user, *name, *value;
+    // As the store keeps them (UTF-8) in a GB2312 and in a Big5 database.
+    const char *storedName936, *storedValue936, *storedName950, *storedValue950;
+  } cases[] = {
+      {936, "R936", "采购计划", "国际急料", "采购计划", "国际急料", "採購計劃", "國際急料"},
+      {950, "R950", "採購計劃", "國際急料", "采购计划", "国际急料", "採購計劃", "國際急料"},
+  };
+  const bool big5Database = kDbCodePage == "950";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.system) + " on a database of " + kDbCodePage);
+    pxq::testing::ScopedCodePage system(c.system);
+    const std::string codePage = std::to_string(c.system);
+    auto in = [&](std::string_view utf8) { return In(codePage, utf8); };
+    {
+      Session s(codePage, c.user);
+      s.form->C<TEdit>("ed05")->SetText(in(c.value));
+      s.Save(in(c.name));
+      EXPECT_TRUE(s.NewBoxes().empty());
+      ASSERT_EQ(Stored(c.user).size(), 1u);
+      EXPECT_EQ(Stored(c.user)[0][0], big5Database ? c.storedName950 : c.storedName936);
+      EXPECT_NE(Stored(c.user)[0][1].find(big5Database ? c.storedValue950 : c.storedValue936),
+                std::string::npos);
+    }
+    // A new dialog lists the name and reopens the value as they were typed.
+    Session s(codePage, c.user);
+    EXPECT_EQ(s.Captions(), std::vector<std::string>{in(c.name)});
+    s.Select(in(c.name));
+    s.form->btnOpen->Click();
+    EXPECT_EQ(s.form->C<TEdit>("ed05")->Text(), in(c.value));
+    EXPECT_TRUE(s.NewBoxes().empty());
   }
 }
 

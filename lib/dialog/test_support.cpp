@@ -7,12 +7,14 @@
 
 namespace pxq::dialog::testing {
 
-Installation::Installation(std::string_view uiCodePage, std::string_view serverAddress, int port)
+Installation::Installation(std::string_view uiCodePage, std::string_view serverAddress, int port,
+                           std::string_view dbCodePage)
     : registry_("PXQ_REGISTRY_ROOT", (dir_.path() / "registry").string()) {
   pxq::testing::WriteRegistryKey(dir_.path() / "registry", "Software\\NTQ\\Corvane",
                                  "ClientPath=" + dir_.path().string() + "\nProfileType=0\n");
   pxq::testing::WriteFile(dir_ / "CorvaneC.ini",
                           "[CodePage]\nUICodePage=" + std::string(uiCodePage) +
+                              "\nDBCodePage=" + std::string(dbCodePage) +
                               "\n[Server Information]\nComputerName=" + std::string(serverAddress) +
                               "\nServerPort=" + std::to_string(port) + "\n");
 }
@@ -69,8 +71,10 @@ FakeHost::FakeHost() {
   lookup->Returns("F2GetData", Variant(VarArray::Of({u"A01", u"Alpha"})));
 }
 
-Environment::Environment(std::string_view uiCodePage, std::string_view serverAddress)
-    : installation(uiCodePage, serverAddress), processDateSeparator(util::ProcessDateSeparator()) {
+Environment::Environment(std::string_view uiCodePage, std::string_view serverAddress,
+                         std::string_view dbCodePage)
+    : installation(uiCodePage, serverAddress, 211, dbCodePage),
+      processDateSeparator(util::ProcessDateSeparator()) {
   RegisterAutoClass(boundary::host::kAppServerClass, [this] {
     ++serversCreated;
     return std::static_pointer_cast<AutoObject>(server);

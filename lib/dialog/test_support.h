@@ -17,12 +17,13 @@
 
 namespace pxq::dialog::testing {
 
-// A temporary installation: ClientPath names it; CorvaneC.ini sets the interface code page and
-// the application server's address and port.
+// A temporary installation: ClientPath names it; CorvaneC.ini sets the interface's and the
+// database's code pages and the application server's address and port.
 class Installation {
  public:
   explicit Installation(std::string_view uiCodePage = "936",
-                        std::string_view serverAddress = "127.0.0.1", int port = 211);
+                        std::string_view serverAddress = "127.0.0.1", int port = 211,
+                        std::string_view dbCodePage = "936");
   // Writes <folder>/MultiLanguage/<code>/<package>.Lng.
   void WriteLanguageFile(std::string_view code, std::string_view package, std::string_view xml);
   // Installs the project's language files <dataDir>/lang/<code>/<class>.Lng of the given form
@@ -60,7 +61,8 @@ struct FakeHost {
 // and the application server registered in-process under its class name.
 struct Environment {
   explicit Environment(std::string_view uiCodePage = "936",
-                       std::string_view serverAddress = "127.0.0.1");
+                       std::string_view serverAddress = "127.0.0.1",
+                       std::string_view dbCodePage = "936");
   ~Environment();
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;

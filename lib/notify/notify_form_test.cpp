@@ -11,6 +11,7 @@
 #include "lib/xml/web_service.h"
 #include "platform/os/codepage.h"
 #include "platform/vcl/input.h"
+#include "testing/testing.h"
 
 namespace pxq::notify {
 namespace {
@@ -227,6 +228,38 @@ TEST(TfrmNotify, ChineseNamesSurviveABig5Interface) {
     });
     EXPECT_EQ(saved, kExample) << codePage;
   }
+}
+
+// On a Big5 system with a Big5 interface the editor's and the portal list's own texts (form
+// descriptions, headers written in the code, the caption the list takes over from the editor)
+// are shown in Big5, converted once.
+TEST(TfrmNotify, OwnTextsOnABig5System) {
+  pxq::testing::ScopedCodePage system(950);
+  Environment env("950");
+  auto big5 = [](std::string_view utf8) { return *os::WideToMultiByte(950, os::Utf8ToWide(utf8)); };
+  auto owner = NewDialog(env.host);
+  PortalStandIn portal({.users = [](const PortalQuery&) {
+    return std::vector<PortalUser>{{"P1", "Ann"}};
+  }});
+  ASSERT_TRUE(portal.Start());
+  bool listShown = false;
+  Edit(
+      env, *owner, "",
+      [&](TfrmNotify& f) {
+        EXPECT_EQ(f.Caption(), big5("被通知人"));
+        EXPECT_EQ(f.grReceive->Cells(kColCode, 0), big5("收件人"));
+        env.app->OnNextModal([&](TCustomForm& form) {
+          auto& list = dynamic_cast<TfrmPortalUser&>(form);
+          listShown = true;
+          EXPECT_EQ(list.Caption(), big5("被通知人"));
+          EXPECT_EQ(list.grUser->Cells(0, 0), big5("用戶編號"));
+          list.BitBtn2->Click();
+        });
+        f.grReceive->ClickEditButton();
+        f.BitBtn2->Click();
+      },
+      "Y", portal.Url());
+  EXPECT_TRUE(listShown);
 }
 
 TEST(TfrmNotify, InstalledEditorReadsThePortalSettings) {

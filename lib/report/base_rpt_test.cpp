@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "lib/config/corvane_ini.h"
@@ -89,7 +90,8 @@ const double kNow = util::TextToDate("20240601") + (8 * 3600 + 5 * 60 + 9) / 864
 // unless `blockQuery`, log wanted unless `noLog`), the footer and sign-off registers, and a
 // test server-side library in the installation's S_PKG folder.
 struct Fixture {
-  explicit Fixture(bool blockQuery = false, bool noLog = false) {
+  explicit Fixture(bool blockQuery = false, bool noLog = false, std::string_view uiCodePage = "936")
+      : env(uiCodePage) {
     util::SetLogProgramFolder(dir / "program");
     env.server->Returns("GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "LIM",
                                                 VarArrayOf({0})}));
@@ -436,6 +438,59 @@ TEST(TfrmBaseRpt, WebReportOpensThePageOfTheSite) {
   EXPECT_EQ(f.Boxes()[2].Request.Text, A("开启报表失败! "));
   EXPECT_TRUE(form->btnWebDesign->Enabled());
   RegisterBrowserClass();
+}
+
+// The messages of the submission paths in a Big5 interface on a Big5 system, as the dialog
+// raises and shows them: the host's catalogue answers in the user's language, the report
+// server's reason is the database's (GB2312) text, and the "sFailedReason" text comes from the
+// language file; each is converted once.
+TEST(TfrmBaseRpt, SubmissionMessagesInABig5Interface) {
+  pxq::testing::ScopedCodePage system(950);
+  auto big5 = [](std::string_view utf8) { return *os::WideToMultiByte(950, os::Utf8ToWide(utf8)); };
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&, TfrmRptTest&)> run;
+    std::vector<std::string> boxes;  // UTF-8
+  } cases[] = {
+      {"background job registered",
+       [](Fixture&, TfrmRptTest& form) { form.btnOk->Click(); },
+       {"報表作業已提交，作業編號：2024050100012"}},
+      {"background job refused",
+       [](Fixture& f, TfrmRptTest& form) {
+         f.env.server->Returns("Request", Variant(u"ERROR"));
+         form.btnOk->Click();
+       },
+       {"報表作業提交失敗：隊列未啟動"}},
+      {"web report of a refused job on a site that does not answer",
+       [](Fixture& f, TfrmRptTest& form) {
+         f.site = "http://127.0.0.1:8080";
+         f.probeOk = false;
+         f.env.server->Returns("Request1", Variant(u"ERROR"));
+         form.btnWebDesign->Click();
+       },
+       {"報表作業提交失敗：隊列未啟動",
+        "產生或顯示報表失敗! 原因: \r報表作業提交失敗：隊列未啟動; "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(false, false, "950");
+    f.env.installation.InstallLanguageFiles(PXQ_DATA_DIR, "CHT", {"TfrmBaseRpt"});
+    f.env.host.app->On("GetMessage", [](Args& a) {
+      const std::string id = a[0].ToAnsi() + ";" + a[1].ToAnsi();
+      if (id == "I;000004") return Variant(os::Utf8ToWide("報表作業已提交，作業編號：%s"));
+      if (id == "E;000013") return Variant(os::Utf8ToWide("報表作業提交失敗：%s"));
+      return Variant(os::Utf8ToWide(id));
+    });
+    f.env.server->Returns("ErrorDescript", Variant(os::Utf8ToWide("队列未启动")));
+    auto form = f.Dialog();
+    c.run(f, *form);
+    std::vector<std::string> shown;
+    for (const auto& box : f.Boxes()) shown.push_back(box.Request.Text);
+    ASSERT_EQ(shown.size(), c.boxes.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i], big5(c.boxes[i])) << i;
+    }
+  }
 }
 
 TEST(ServerLibrary, FoundByTheFolderRule) {
