@@ -90,8 +90,9 @@ const double kNow = util::TextToDate("20240601") + (8 * 3600 + 5 * 60 + 9) / 864
 // unless `blockQuery`, log wanted unless `noLog`), the footer and sign-off registers, and a
 // test server-side library in the installation's S_PKG folder.
 struct Fixture {
-  explicit Fixture(bool blockQuery = false, bool noLog = false, std::string_view uiCodePage = "936")
-      : env(uiCodePage) {
+  explicit Fixture(bool blockQuery = false, bool noLog = false, std::string_view uiCodePage = "936",
+                   std::string_view dbCodePage = "936")
+      : env(uiCodePage, "127.0.0.1", dbCodePage) {
     util::SetLogProgramFolder(dir / "program");
     env.server->Returns("GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "LIM",
                                                 VarArrayOf({0})}));
@@ -305,6 +306,19 @@ TEST(TfrmBaseRpt, BackgroundProcessingSendsWideTexts) {
   EXPECT_TRUE(Has(second->MessageIds(), "E;000013;no queue"));
   EXPECT_EQ(second->ResultCode, 0);
   EXPECT_TRUE(second->Visible());
+}
+
+// Over a Big5 database the option texts and values went to Big5 (ConvertToDatabase) and are sent
+// as wide texts decoded from it; the environment stays a system text.
+TEST(TfrmBaseRpt, PackageOfABig5DatabaseIsSentFromBig5) {
+  Fixture f(false, false, "936", "950");
+  auto form = f.Dialog();
+  form->ed01->SetText(A("螺丝"));
+  form->btnOk->Click();
+  const Variant sent = f.env.server->LastArgs("Request")[0];
+  EXPECT_EQ(sent.Array()[2].Array()[1].Wide(), u"螺絲");
+  EXPECT_EQ(sent.Array()[1].Array()[1].Array()[0].Wide(), u"品號");
+  EXPECT_EQ(sent.Array()[0].Array()[1].Wide(), u"PXQR07");
 }
 
 TEST(TfrmBaseRpt, DirectQueryRunsTheServerLibrary) {

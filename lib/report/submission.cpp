@@ -52,7 +52,9 @@ class ButtonBack {
 bool TfrmBaseRpt::SubmitBackgroundJob() {
   std::string job;
   try {
-    job = host::Request(ServerObject, PackageToWide(ConditionPackage)).ToAnsi();
+    job = host::Request(ServerObject,
+                        PackageToWide(ConditionPackage, NtConverter->DatabaseCodePage()))
+              .ToAnsi();
   } catch (const std::exception&) {
     job.clear();
   }
@@ -69,7 +71,8 @@ bool TfrmBaseRpt::SubmitBackgroundJob() {
 std::string TfrmBaseRpt::RegisterJob() {
   try {
     const std::string job =
-        host::Request1(ServerObject, PackageToWide(ConditionPackage),
+        host::Request1(ServerObject,
+                       PackageToWide(ConditionPackage, NtConverter->DatabaseCodePage()),
                        Variant(os::Utf8ToWide(WorkstationName ? WorkstationName() : "Unknown")))
             .ToAnsi();
     return IsErrorJob(job) ? "ERROR" : job;
