@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "lib/util/alert_log_hooks.h"
+#include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/os/paths.h"
 #include "platform/os/registry.h"
@@ -148,7 +149,9 @@ bool WriteGeneratorLog(std::string_view message) {
     const LogTime t = Now();
     const std::string fileName =
         "Alert_PlexaGenerator_" + Format("%.4d%.2d%.2d", t.year, t.month, t.day) + ".log";
-    const std::string line = "[" + DateStamp(t) + " " + TimeStamp(t) + "] " + std::string(message);
+    // The date as the process shows its own dates (its short date format).
+    const std::string line = "[" + FormatProcessDate(t.year, t.month, t.day) + " " + TimeStamp(t) +
+                             "] " + std::string(message);
     return AppendLine(base / "Log", fileName, line);
   } catch (const std::exception&) {
     return false;

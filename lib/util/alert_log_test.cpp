@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "lib/util/alert_log_hooks.h"
+#include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "testing/testing.h"
 
@@ -98,6 +99,12 @@ TEST_F(AlertLogTest, GeneratorLogFolders) {
   EXPECT_TRUE(WriteGeneratorLog("installed"));
   EXPECT_EQ(Read(dir_ / "install" / "Log" / "Alert_PlexaGenerator_20240305.log"),
             "[2024/03/05 09:08:07] installed\r\n");
+  // The date as the process shows its own dates.
+  SetProcessShortDateFormat("DD/MM/YY");
+  EXPECT_TRUE(WriteGeneratorLog("day first"));
+  SetProcessShortDateFormat("YYYY/MM/DD");
+  EXPECT_EQ(Read(dir_ / "install" / "Log" / "Alert_PlexaGenerator_20240305.log"),
+            "[2024/03/05 09:08:07] installed\r\n[05/03/24 09:08:07] day first\r\n");
 }
 
 TEST_F(AlertLogTest, WritersAnswerFalseWhenTheFileCannotBeWritten) {

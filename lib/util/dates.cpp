@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 
 #include "lib/util/strings.h"
 #include "platform/os/calendar.h"
@@ -113,6 +114,52 @@ std::atomic<char> processDateSeparator{'/'};
 char ProcessDateSeparator() { return processDateSeparator.load(); }
 
 void SetProcessDateSeparator(char separator) { processDateSeparator.store(separator); }
+
+namespace {
+std::mutex processFormatLock;
+std::string& ProcessFormat() {
+  static std::string format = "YYYY/MM/DD";
+  return format;
+}
+}  // namespace
+
+std::string ProcessShortDateFormat() {
+  const std::lock_guard<std::mutex> hold(processFormatLock);
+  return ProcessFormat();
+}
+
+void SetProcessShortDateFormat(std::string_view format) {
+  const std::lock_guard<std::mutex> hold(processFormatLock);
+  ProcessFormat() = std::string(format);
+}
+
+std::string FormatProcessDate(int year, int month, int day) {
+  const std::string format = ProcessShortDateFormat();
+  std::string text;
+  for (size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[i])));
+    size_t run = 1;
+    if (c == 'Y' || c == 'M' || c == 'D') {
+      while (i + run < format.size() &&
+             std::toupper(static_cast<unsigned char>(format[i + run])) == c)
+        ++run;
+    }
+    char part[16];
+    if (c == 'Y') {
+      std::snprintf(part, sizeof part, run >= 4 ? "%.4d" : "%.2d", run >= 4 ? year : year % 100);
+      text += part;
+    } else if (c == 'M' || c == 'D') {
+      std::snprintf(part, sizeof part, run >= 2 ? "%.2d" : "%d", c == 'M' ? month : day);
+      text += part;
+    } else if (c == '/') {
+      text += ProcessDateSeparator();
+    } else {
+      text += format[i];
+    }
+    i += run;
+  }
+  return text;
+}
 
 char DateSeparatorOfFormat(std::string_view format) {
   // The first field, then what stands between it and the next one.

@@ -43,6 +43,14 @@ DateDays ParseDisplayDate(std::string_view text, int displayType, std::string_vi
 // than the company's (a file's modification time, for one). '/' until set; process-wide.
 char ProcessDateSeparator();
 void SetProcessDateSeparator(char separator);
+// The process's short date format: the order of the dates the process shows by its own settings.
+// Runs of "Y" (four or two), "M" and "D" (two, or one for no leading zero), in any letter case,
+// are the parts; "/" stands for the process's date separator; anything else is kept as it is.
+// "YYYY/MM/DD" until set; process-wide.
+std::string ProcessShortDateFormat();
+void SetProcessShortDateFormat(std::string_view format);
+// A date in the process's short date format and separator.
+std::string FormatProcessDate(int year, int month, int day);
 // The separator of a locale's date format (strftime form): the character between its first two
 // fields when that is a single ASCII character other than a letter, a digit or a blank
 // ("%d.%m.%Y" -> '.', "%D" -> '/', "%F" -> '-'); 0 when the format has none ("%Y年%m月%d日").

@@ -230,5 +230,25 @@ TEST(ProcessDateSeparator, OfALocalesDateFormat) {
   SetProcessDateSeparator(before);
 }
 
+TEST(ProcessShortDateFormat, OrdersThePartsAndTakesTheSeparator) {
+  const std::string format = ProcessShortDateFormat();
+  const char separator = ProcessDateSeparator();
+  EXPECT_EQ(format, "YYYY/MM/DD");
+  SetProcessDateSeparator('-');
+  const struct {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"YYYY/MM/DD", "2024-05-01"}, {"mm/dd/yy", "05-01-24"},         {"D/M/YYYY", "1-5-2024"},
+      {"YYYY.MM.DD", "2024.05.01"}, {"yyyy年m月d日", "2024年5月1日"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SetProcessShortDateFormat(c.format);
+    EXPECT_EQ(FormatProcessDate(2024, 5, 1), c.expected) << c.format;
+  }
+  SetProcessShortDateFormat(format);
+  SetProcessDateSeparator(separator);
+}
+
 }  // namespace
 }  // namespace pxq::util
