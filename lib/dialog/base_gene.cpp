@@ -33,6 +33,28 @@ constexpr uint32_t kRepaintMessage = 0x000F;
 
 }  // namespace
 
+// --- Focus ---------------------------------------------------------------------------------------
+
+// Follows the focus of one dialog: every control it enters becomes LastFocused, where the focus
+// returns after an error message. A control owned by another component (the edits of a selection
+// panel) is asked to tell the dialog when it is freed, so the dialog forgets it then.
+class TfrmBaseGene::TFocusTracker final : public TModelObserver {
+ public:
+  explicit TFocusTracker(TfrmBaseGene& form) : form_(form) { Application().AddObserver(this); }
+  ~TFocusTracker() override { Application().RemoveObserver(this); }
+  TFocusTracker(const TFocusTracker&) = delete;
+  TFocusTracker& operator=(const TFocusTracker&) = delete;
+
+  void FocusChanged(TCustomForm& form, TWinControl* focused) override {
+    if (&form != &form_ || !focused || focused == form_.LastFocused) return;
+    focused->FreeNotification(&form_);
+    form_.LastFocused = focused;
+  }
+
+ private:
+  TfrmBaseGene& form_;
+};
+
 // --- The side that the report controller drives ------------------------------------------------
 
 class TBaseGeneBoundary final : public boundary::ConditionDialog {
@@ -207,7 +229,7 @@ object frmBaseGene: TfrmBaseGene
     Align = alBottom
     Height = 43
     BevelOuter = bvNone
-    object btnOk: TButton
+    object btnOk: TBitBtn
       Left = 238
       Top = 9
       Width = 75
@@ -340,7 +362,8 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner)
                }()),
                owner)),
       state_(std::make_unique<TControlState>(static_cast<TControlStateOwner&>(*this))),
-      boundary_(std::make_unique<TBaseGeneBoundary>(*this)) {
+      boundary_(std::make_unique<TBaseGeneBoundary>(*this)),
+      focusTracker_(std::make_unique<TFocusTracker>(*this)) {
   CreateParts();
   ClientDataSet1 = std::make_unique<TClientDataSet>();
   ClientDataSet1->Name = "ClientDataSet1";
@@ -642,7 +665,12 @@ bool TfrmBaseGene::SubmitJob(const Variant&, const std::string&, const Variant&,
 // --- Showing, closing, destruction ---------------------------------------------------------------
 
 void TfrmBaseGene::DoShow() {
-  TNTForm::DoShow();
+  TranslateOnShow();
+  FormShow();
+  TForm::DoShow();
+}
+
+void TfrmBaseGene::FormShow() {
   SetCaption(CaptionText());
   if (pgOption && pgOption->PageCount() > 0) pgOption->SetActivePage(pgOption->Pages(0));
   FocusFirstControl();
@@ -673,13 +701,17 @@ void TfrmBaseGene::DoClose(TCloseAction& action) {
 }
 
 void TfrmBaseGene::BeforeDestruction() {
-  // The destroy event (the controller's DoDestroy) runs while the dialog is whole.
+  // The dialog lets go of the server and the host's objects before its destroy event (the
+  // controller's DoDestroy, notification 304) tells the host; its identity, version and outcome
+  // stay readable until the dialog is gone.
+  if (!ComponentState().Contains(csDestroying)) {
+    SystemSettings.Clear();
+    CounterObject = ValidatorObject = LookupObject = Variant();
+    if (MainMidas && !localServer_) MainMidas->Close();
+    ServerObject = Variant();
+    HostApp = Variant();
+  }
   TNTForm::BeforeDestruction();
-  SystemSettings.Clear();
-  CounterObject = ValidatorObject = LookupObject = Variant();
-  if (MainMidas && !localServer_) MainMidas->Close();
-  ServerObject = Variant();
-  HostApp = Variant();
 }
 
 void TfrmBaseGene::SetBounds(int left, int top, int width, int height) {
@@ -716,7 +748,8 @@ void TfrmBaseGene::ApplyExternalConditions(const Variant& conditions) {
   if (!Converted()) {
     ConvertOnce();
     if (SystemCodePage() == "950") {
-      SetProgramName(NtConverter->GbToBig5(programName_));
+      // The name, with the stand-alone program's mark, is a system text: converted once.
+      programName_ = NtConverter->GbToBig5(programName_);
       SetCaption(CaptionText());
     }
   }

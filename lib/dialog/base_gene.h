@@ -341,7 +341,11 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
 
   // Life.
   void DoCreate() override;
+  // Translates the form, runs FormShow, then raises OnShow: the dialog is ready when the show
+  // event (the report controller's notification 272) tells the host.
   void DoShow() override;
+  // The dialog's own show logic; derived dialogs extend it, calling the base body first.
+  virtual void FormShow();
   void SetBounds(int left, int top, int width, int height) override;
   void DoClose(vcl::TCloseAction& action) override;
   void BeforeDestruction() override;
@@ -357,7 +361,7 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   void LoadProgramRegister();
   // Posts a close request to the dialog's own window.
   void PostCloseRequest();
-  // Replaces the program name (the stand-alone program adds its note).
+  // Replaces the program name; the stand-alone program adds its mark "sExeVer" once.
   void SetProgramName(const std::string& name);
   // The caption: the program's name and, in brackets, the company's.
   std::string CaptionText() const;
@@ -407,7 +411,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   // True: messages are shown; false: only accumulated (unattended runs).
   bool Interactive = true;
   // FieldCheckFailed (set when the last field check failed) comes from TControlStateOwner.
-  // The control that last had the focus; the focus returns there after an error message.
+  // The control that last received the focus (the dialog itself until one did); the focus
+  // returns there after an error message.
   vcl::TWinControl* LastFocused = nullptr;
   Variant ConditionPackage;
   bool DirectQuery = false;
@@ -448,6 +453,8 @@ class TfrmBaseGene : public TNTForm, protected TControlStateOwner {
   std::unique_ptr<TServerAccess> server_;
   std::unique_ptr<TControlState> state_;
   std::unique_ptr<TBaseGeneBoundary> boundary_;
+  class TFocusTracker;
+  std::unique_ptr<TFocusTracker> focusTracker_;
   std::vector<std::pair<vcl::TTabSheet*, vcl::TWinControl*>> pageLastControls_;
   // Why the last SaveScheme failed.
   std::string schemeError_;

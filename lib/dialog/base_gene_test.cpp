@@ -223,6 +223,63 @@ TEST(TfrmBaseGene, AStandAloneProgramCreatesItsOwnHost) {
   EXPECT_EQ(form->CompanyName(), os::Ansi("示范公司"));
 }
 
+// The stand-alone program's mark ends its name once: also after a host's condition set had the
+// name, a system text with its mark, converted to Big5 on a Big5 system.
+TEST(TfrmBaseGene, TheStandAloneMarkEndsTheNameOnce) {
+  const int ansi = os::AnsiCodePage();
+  for (const int codePage : {936, 950}) {
+    SCOPED_TRACE(codePage);
+    os::SetAnsiCodePage(codePage);
+    Environment env(std::to_string(codePage));
+    RegisterAutoClass("VantorWorkCenter.Manager",
+                      [&] { return std::static_pointer_cast<AutoObject>(env.host.app); });
+    std::unique_ptr<TfrmStandInReport> form(CreateForm<TfrmStandInReport>(nullptr));
+    form->SetModulePath("/tmp/PXQR07CT");
+    RegisterAutoClass("VantorWorkCenter.Manager", nullptr);
+    const std::string mark = os::SystemText("[您现在运行的是Exe版本!]");
+    const std::string registered = form->ProgramName();
+    ASSERT_GT(registered.size(), mark.size());
+    EXPECT_EQ(registered.find(mark), registered.size() - mark.size());
+
+    form->ApplyExternalConditions(Variant(VarArray::Of({Variant(), Variant(VarArray::Of({0}))})));
+    const std::string name = form->ProgramName();
+    const std::string shownMark = codePage == 950 ? form->NtConverter->GbToBig5(mark) : mark;
+    EXPECT_EQ(name, codePage == 950 ? form->NtConverter->GbToBig5(registered) : registered);
+    EXPECT_EQ(name.find(shownMark), name.size() - shownMark.size());
+    if (codePage == 950) {
+      EXPECT_EQ(form->Caption().rfind(name + "[", 0), 0u);
+    }
+  }
+  os::SetAnsiCodePage(ansi);
+}
+
+// The controller chains its notifications onto the dialog's show and destroy events: the host
+// is told that the dialog is shown once it is ready (caption, converted texts, scheme list), and
+// that it is destroyed once it has let go of the server and the host's objects, while its
+// identity can still be read.
+TEST(TfrmBaseGene, TheDialogsOwnShowAndDestroyLogicComeBeforeItsEvents) {
+  Environment env;
+  auto form = NewDialog(env.host);
+  boundary::ConditionDialog& dialog = form->Boundary();
+  TfrmStandInReport* raw = form.get();
+  std::vector<std::string> seen;
+  dialog.SetEventHandler(boundary::DialogEvent::Show, [&](void*) {
+    seen.push_back("shown: " + raw->Caption() + (raw->Converted() ? " converted" : "") +
+                   (raw->lstCondition->Columns()->Count() == 2 ? " listed" : ""));
+  });
+  dialog.SetEventHandler(boundary::DialogEvent::Destroy, [&](void*) {
+    seen.push_back(
+        std::string("destroyed: ") +
+        (raw->ServerObject.IsEmpty() && raw->CounterObject.IsEmpty() ? "released" : "holding") +
+        " " + dialog.UserCode() + " " + dialog.ProgramCode());
+  });
+  form->Show();
+  form.reset();
+  const std::string caption = os::Ansi("采购计划表") + "[" + os::Ansi("示范公司") + "]";
+  EXPECT_EQ(seen, (std::vector<std::string>{"shown: " + caption + " converted listed",
+                                            "destroyed: released 796 PXQR07"}));
+}
+
 TEST(TfrmBaseGene, ProgramRegister) {
   {
     Environment env("437");

@@ -1,6 +1,7 @@
 // The message catalogue: lookup, formatting, accumulation and display by kind.
 #include "lib/dialog/message_catalogue.h"
 
+#include <mutex>
 #include <utility>
 
 #include "lib/boundary/host_calls.h"
@@ -9,6 +10,21 @@
 namespace pxq::dialog {
 
 using namespace vcl;
+
+namespace {
+
+std::mutex observerLock;
+RaisedMessageObserver& Observer() {
+  static RaisedMessageObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+void SetRaisedMessageObserver(RaisedMessageObserver observer) {
+  const std::lock_guard<std::mutex> hold(observerLock);
+  Observer() = std::move(observer);
+}
 
 TMessageCatalogue::TMessageCatalogue(const Variant& hostApp, TextConversion fromDatabase,
                                      MessagePresenter present, std::function<bool()> unattended)
@@ -41,32 +57,41 @@ TModalResult TMessageCatalogue::ShowMessageId(std::string_view kind, std::string
   return present_ ? present_(text, how.type, buttons.Empty() ? how.buttons : buttons) : mrNone;
 }
 
-void TMessageCatalogue::RaiseMessage(std::string_view identifier) {
-  if (identifier.empty()) {
-    messageIds_.clear();
-    messageTexts_.clear();
-    return;
-  }
+void TMessageCatalogue::Clear() {
+  messageIds_.clear();
+  messageTexts_.clear();
+  recordedTexts_.clear();
+}
+
+void TMessageCatalogue::Record(std::string_view identifier, std::string_view text) {
   messageIds_ += std::string(identifier) + "; ";
+  if (messageTexts_.find(text) == std::string::npos) {
+    messageTexts_ += std::string(text) + "; ";
+    recordedTexts_.emplace_back(text);
+  }
+  RaisedMessageObserver observer;
+  {
+    const std::lock_guard<std::mutex> hold(observerLock);
+    observer = Observer();
+  }
+  if (observer) observer(TRaisedMessage{std::string(identifier), std::string(text)});
+}
+
+void TMessageCatalogue::RaiseMessage(std::string_view identifier) {
+  if (identifier.empty()) return Clear();
   const MessageId id = ParseMessageId(identifier);
   const std::string text =
       FormatWithFallback(GetMessageText(id.kind, id.lookupNumber),
                          std::vector<std::string>(id.arguments.begin(), id.arguments.end()));
-  if (messageTexts_.find(text) == std::string::npos) messageTexts_ += text + "; ";
+  Record(identifier, text);
   // An unattended run has nobody to close a box: the message stays recorded only.
   if (id.shown && present_ && !(unattended_ && unattended_()))
     present_(text, PresentationOf(id.kind).type, {mbOK});
 }
 
 void TMessageCatalogue::RecordError(std::string_view errorText) {
-  if (errorText.empty()) {
-    messageIds_.clear();
-    messageTexts_.clear();
-    return;
-  }
-  messageIds_ += "E;-1; ";
-  if (messageTexts_.find(errorText) == std::string::npos)
-    messageTexts_ += std::string(errorText) + "; ";
+  if (errorText.empty()) return Clear();
+  Record("E;-1", errorText);
 }
 
 }  // namespace pxq::dialog

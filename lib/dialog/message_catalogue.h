@@ -25,6 +25,17 @@ using TextConversion = std::function<Variant(const Variant&)>;
 using MessagePresenter = std::function<vcl::TModalResult(
     std::string_view text, vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons)>;
 
+// A message as a dialog recorded it: the identifier as raised, with its arguments
+// ("I;-000004;<job>", "E;-1" for an error's own text), and the text the user reads.
+struct TRaisedMessage {
+  std::string Identifier;
+  std::string Text;
+};
+// Told of every message a dialog of this process records, shown or silent. A host that runs
+// dialogs unattended lists them. One observer for the process; an empty one removes it.
+using RaisedMessageObserver = std::function<void(const TRaisedMessage&)>;
+void SetRaisedMessageObserver(RaisedMessageObserver observer);
+
 class TMessageCatalogue {
  public:
   // `unattended` (when given) answers true while raised messages are only to be recorded.
@@ -56,6 +67,8 @@ class TMessageCatalogue {
   // Identifiers and texts of the messages since they were last cleared, each followed by "; ".
   const std::string& MessageIds() const { return messageIds_; }
   const std::string& MessageTexts() const { return messageTexts_; }
+  // The texts of MessageTexts one by one, without the separators.
+  const std::vector<std::string>& RecordedTexts() const { return recordedTexts_; }
 
  private:
   const Variant& hostApp_;
@@ -64,6 +77,10 @@ class TMessageCatalogue {
   std::function<bool()> unattended_;
   std::string messageIds_;
   std::string messageTexts_;
+  std::vector<std::string> recordedTexts_;
+
+  void Record(std::string_view identifier, std::string_view text);
+  void Clear();
 };
 
 }  // namespace pxq::dialog

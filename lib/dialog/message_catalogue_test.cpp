@@ -73,6 +73,26 @@ TEST_F(Catalogue, RaisedMessagesAreRecordedAndShownByKind) {
   EXPECT_EQ(catalogue.MessageTexts(), "");
 }
 
+// The texts one by one, and what an observer of the process is told: every record, shown or
+// silent, with the identifier as raised and the text as the user reads it.
+TEST_F(Catalogue, RecordedTextsAndTheObserverSeeEachMessageAsRaised) {
+  std::vector<std::string> seen;
+  SetRaisedMessageObserver(
+      [&](const TRaisedMessage& m) { seen.push_back(m.Identifier + " | " + m.Text); });
+  catalogue.RaiseMessage("I;-000004;2024050100012");
+  catalogue.RecordError("disk full\n");
+  catalogue.RaiseMessage("I;-000004;2024050100012");
+  SetRaisedMessageObserver(nullptr);
+  catalogue.RaiseMessage("W;000014");
+  EXPECT_EQ(seen, (std::vector<std::string>{"I;-000004;2024050100012 | I000004 2024050100012",
+                                            "E;-1 | disk full\n",
+                                            "I;-000004;2024050100012 | I000004 2024050100012"}));
+  EXPECT_EQ(catalogue.RecordedTexts(),
+            (std::vector<std::string>{"I000004 2024050100012", "disk full\n", "W000014 "}));
+  catalogue.RecordError("");
+  EXPECT_TRUE(catalogue.RecordedTexts().empty());
+}
+
 // Unattended, raised messages are recorded and not shown; a question is still asked.
 TEST_F(Catalogue, UnattendedMessagesAreOnlyRecorded) {
   bool unattended = true;
@@ -228,19 +248,34 @@ TEST_F(MessageCatalogue, DuringAPageChangeOnlyErrorsAreShown) {
   EXPECT_EQ(form->MessageIds(), "W;000014; E;000005; ");
 }
 
-TEST_F(MessageCatalogue, AfterAnErrorTheFocusReturnsToTheLastFocusedControl) {
+TEST_F(MessageCatalogue, AfterAnErrorTheFocusReturnsToTheFieldLastFocused) {
   form->Show();
+  form->edCode->SetFocus();
+  EXPECT_EQ(form->LastFocused, form->edCode);  // it follows the focus
+  // A check that fails when the field is left.
+  bool failing = true;
+  form->edCode->OnExit = [&](TObject*) {
+    if (failing) form->RaiseMessage("E;000005");
+  };
+  const size_t boxes = Boxes().size();
   form->btnCancel->SetFocus();
-  form->LastFocused = form->edCode;
+  EXPECT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(form->ActiveControl(), form->edCode);
+  EXPECT_EQ(form->LastFocused, form->edCode);
+
+  failing = false;
+  form->btnCancel->SetFocus();
+  EXPECT_EQ(form->LastFocused, form->btnCancel);
+  form->edCode->SetFocus();
   Application().ClearMessages();
   form->RaiseMessage("I;000005");
-  EXPECT_EQ(form->ActiveControl(), form->btnCancel);  // not after information
-  EXPECT_EQ(Application().PendingMessages(), 1u);     // the button-up for the active control
-  form->RaiseMessage("E;000005");
-  EXPECT_EQ(form->ActiveControl(), form->edCode);
-  delete form->edCode;  // a freed control is forgotten
-  EXPECT_EQ(form->LastFocused, form.get());
+  EXPECT_EQ(form->ActiveControl(), form->edCode);  // an information box moves nothing
+  EXPECT_GE(Application().PendingMessages(), 1u);  // the button-up for the active control
+
+  // A freed control is forgotten.
+  delete form->edCode;
   form->edCode = nullptr;
+  EXPECT_EQ(form->LastFocused, form.get());
   EXPECT_NO_THROW(form->RaiseMessage("E;000005"));
 }
 

@@ -165,14 +165,13 @@ void TfrmBaseGene::ShowModuleProperties() {
   std::string text = modulePath_;
   struct stat info {};
   if (stat(modulePath_.c_str(), &info) == 0) {
-    char when[64] = {};
+    char when[32] = {};
     std::tm local{};
     localtime_r(&info.st_mtime, &local);
-    // The date with the process's separator, as the system shows a file's time.
-    const char sep = util::ProcessDateSeparator();
-    std::snprintf(when, sizeof when, "%04d%c%02d%c%02d %02d:%02d:%02d", local.tm_year + 1900, sep,
-                  local.tm_mon + 1, sep, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    text += "\r" + std::to_string(static_cast<long long>(info.st_size)) + " bytes\r" + when;
+    // The date as the process shows its own dates, as the system shows a file's time.
+    std::snprintf(when, sizeof when, " %02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    text += "\r" + std::to_string(static_cast<long long>(info.st_size)) + " bytes\r" +
+            util::FormatProcessDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + when;
   }
   text += "\r" + VersionText;
   ShowMessageBox(text, mtInformation, {mbOK});

@@ -51,15 +51,18 @@ void TNTForm::PrepareComponent(TComponent* c) {
 }
 
 void TNTForm::DoShow() {
-  if (loadLanguageOnShow_) {
-    try {
-      LoadLanguage(this, true);
-    } catch (const std::exception& e) {
-      // A broken language file leaves the form in its own texts; the form still opens.
-      util::WriteAlertLog("NTForm", ClassName() + ": " + e.what(), "D");
-    }
-  }
+  TranslateOnShow();
   TForm::DoShow();
+}
+
+void TNTForm::TranslateOnShow() {
+  if (!loadLanguageOnShow_) return;
+  try {
+    LoadLanguage(this, true);
+  } catch (const std::exception& e) {
+    // A broken language file leaves the form in its own texts; the form still opens.
+    util::WriteAlertLog("NTForm", ClassName() + ": " + e.what(), "D");
+  }
 }
 
 void TNTForm::ConvertOnce() {

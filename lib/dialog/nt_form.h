@@ -67,6 +67,8 @@ class TNTForm : public vcl::TForm {
   void DoCreate() override;
   // Translates the form (when LoadLanguageOnShow), then OnShow.
   void DoShow() override;
+  // The translation of DoShow, for a form whose own show logic must come before OnShow.
+  void TranslateOnShow();
   void SetConverted(bool v) { converted_ = v; }
 
  private:

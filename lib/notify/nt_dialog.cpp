@@ -1,5 +1,6 @@
 #include "lib/notify/nt_dialog.h"
 
+#include "lib/i18n/component_kinds.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -28,6 +29,17 @@ void TfrmNTDialog::DoShow() {
   dialog::TNTForm::DoShow();
   ShowTexts();
   ConvertOnce();
+  // The items of a data-aware combo box pair the text shown with the value stored, separated by
+  // a tab; in a converted interface the box shows the first part of its selected item.
+  if (UIConvertMode() == 0) return;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* combo = dynamic_cast<TComboBox*>(Components(i));
+    if (!combo || !i18n::IsDataAwareComboBox(combo)) continue;
+    const int selected = combo->ItemIndex();
+    if (selected < 0 || selected >= combo->Items()->Count()) continue;
+    const std::string& item = combo->Items()->Strings(selected);
+    combo->SetText(item.substr(0, item.find('\t')));
+  }
 }
 
 void TfrmNTDialog::FocusIfPossible(TControl* control) {
@@ -57,8 +69,9 @@ void TfrmNTDialog::FormKeyDown(TObject*, Word& key, TShiftState shift) {
       OnF4Key(kKeyF4, active);
       return;
     case VK_RETURN:
+      // A push button keeps Enter for itself; a check box or radio button moves on.
       if (!active || dynamic_cast<TMemo*>(active) || dynamic_cast<TStringGrid*>(active) ||
-          dynamic_cast<TButtonControl*>(active)) {
+          dynamic_cast<TButton*>(active)) {
         return;
       }
       key = 0;

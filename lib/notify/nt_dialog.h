@@ -1,7 +1,9 @@
 // TfrmNTDialog: the small fixed dialog from which list dialogs derive. F2, F3 and F4 call the
 // hooks OnF2Key, OnF3Key and OnF4Key with the active control; the window messages 1034 to 1036
 // (the first user message plus 10 to 12) call them with the keys' codes and the control in the
-// message. Enter moves to the next control, except in a memo, a grid or on a button.
+// message. Enter moves to the next control, except in a memo, a grid or on a push button. In a
+// converted interface a data-aware combo box shows the first tab-separated part of its selected
+// item.
 #pragma once
 
 #include "lib/dialog/nt_form.h"
@@ -27,7 +29,8 @@ class TfrmNTDialog : public dialog::TNTForm {
   virtual void OnF4Key(vcl::Word key, vcl::TControl* control);
 
  protected:
-  // Translates the form, sets the texts of ShowTexts, then converts it for the interface.
+  // Translates the form, sets the texts of ShowTexts, then converts it for the interface and
+  // shows the data-aware combo boxes' texts.
   void DoShow() override;
   // Texts a descendant sets from its language file before the form is converted.
   virtual void ShowTexts() {}

@@ -74,6 +74,8 @@ void TfrmBaseOpt::DoCreate() {
 #endif
   PXQ_FIND(btnPeriod);
   PXQ_FIND(btnSpd);
+  PXQ_FIND(btnOkExit);
+  PXQ_FIND(btnOkNoExit);
   PXQ_FIND(pmOKExit);
   PXQ_FIND(miOKExit);
   PXQ_FIND(miOKNoExit);
@@ -137,6 +139,7 @@ void TfrmBaseOpt::DoCreate() {
   if (edDate) edDate->SetText("");
   CloseAfterSubmit = true;
   ShowCloseChoice = true;
+  ShowCloseChoiceGlyph();
   if (tsPeriodOption) tsPeriodOption->SetTabVisible(false);
   if (btnSpd) {
     // The drop-down arrow is a glyph: a symbol font's letter shows as the letter where that
@@ -152,8 +155,8 @@ void TfrmBaseOpt::Notification(TComponent* c, TOperation op) {
     if (*field == c) *field = nullptr;
 }
 
-void TfrmBaseOpt::DoShow() {
-  dialog::TfrmBaseGene::DoShow();
+void TfrmBaseOpt::FormShow() {
+  dialog::TfrmBaseGene::FormShow();
   if (!btnSpd || !btnOk) return;
   btnSpd->SetVisible(ShowCloseChoice);
   btnSpd->SetBounds(btnOk->Left() + btnOk->Width(), btnOk->Top(), btnSpd->Width(), btnOk->Height());
@@ -335,6 +338,8 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& list) {
 
 bool TfrmBaseOpt::FillEnvironment(VarArray& environment, int count) {
   if (!dialog::TfrmBaseGene::FillEnvironment(environment, count)) return false;
+  // From here on the process shows its own dates year first, as the job's dates are written.
+  util::SetProcessShortDateFormat("YYYY/MM/DD");
   TGenerationInput in;
   in.Mode = rdoExceptTime && rdoExceptTime->Checked() ? gmAtTime
             : rdoRealTime && rdoRealTime->Checked()   ? gmAtOnce
@@ -444,13 +449,23 @@ void TfrmBaseOpt::btnSpdClick(TObject*) {
 void TfrmBaseOpt::miOKExitClick(TObject*) {
   CloseAfterSubmit = true;
   miOKExit->SetChecked(true);
+  ShowCloseChoiceGlyph();
   btnOk->Click();
 }
 
 void TfrmBaseOpt::miOKNoExitClick(TObject*) {
   CloseAfterSubmit = false;
   miOKNoExit->SetChecked(true);
+  ShowCloseChoiceGlyph();
   btnOk->Click();
+}
+
+void TfrmBaseOpt::ShowCloseChoiceGlyph() {
+  auto* ok = dynamic_cast<TBitBtn*>(btnOk);
+  const TBitBtn* carrier = CloseAfterSubmit ? btnOkExit : btnOkNoExit;
+  if (!ok || !carrier) return;
+  ok->SetGlyph(carrier->Glyph());
+  ok->SetNumGlyphs(carrier->NumGlyphs());
 }
 
 void TfrmBaseOpt::GenTimeClick(TObject* sender) {
@@ -638,7 +653,8 @@ void TfrmBaseOpt::meEndDateExit(TObject*) {
   // The stored forms are compared: the shown forms do not sort by date in every date type.
   const std::string end = StoredDate(meEndDate);
   const std::string start = StoredDate(meStartDate);
-  if (!end.empty() && end < start) {
+  // An empty end date sorts before any start date: the range would end before it begins.
+  if (end < start) {
     FieldCheckFailed = true;
     RaiseMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
     if (meEndDate->CanFocus()) meEndDate->SetFocus();

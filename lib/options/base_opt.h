@@ -58,6 +58,10 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
 #endif
   vcl::TSpeedButton* btnPeriod = nullptr;
   vcl::TSpeedButton* btnSpd = nullptr;
+  // Hidden; they carry the glyphs btnOk shows for the two close choices (close after processing,
+  // keep the dialog open).
+  vcl::TBitBtn* btnOkExit = nullptr;
+  vcl::TBitBtn* btnOkNoExit = nullptr;
   vcl::TPopupMenu* pmOKExit = nullptr;
   vcl::TMenuItem* miOKExit = nullptr;
   vcl::TMenuItem* miOKNoExit = nullptr;
@@ -170,7 +174,7 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
 
  protected:
   void DoCreate() override;
-  void DoShow() override;
+  void FormShow() override;
   void Notification(vcl::TComponent* c, vcl::TOperation op) override;
   void btnOkClick(vcl::TObject* sender) override;
   void btnCancelClick(vcl::TObject* sender) override;
@@ -187,6 +191,8 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   void btnSpdClick(vcl::TObject* sender);
   void miOKExitClick(vcl::TObject* sender);
   void miOKNoExitClick(vcl::TObject* sender);
+  // btnOk takes the glyph of the close choice.
+  void ShowCloseChoiceGlyph();
   void btnPeriodClick(vcl::TObject* sender);
   void pgOptionChangeOpt(vcl::TObject* sender);
   void PatternClick(vcl::TObject* sender);

@@ -61,12 +61,32 @@ TEST(TfrmBaseOpt, AtTimeJobAndNotificationWithTheDefaultList) {
   form->btnNotify->Click();
   EXPECT_EQ(form->NotifyXml, DefaultRecipientXml("796") + "<!-- -->");
 
-  // A time that cannot be read puts the job back into the queue and fails.
-  form->edHour->SetText("25");
-  VarArray bad(1, 12);
-  EXPECT_FALSE(form->FillEnvironment(bad, 12));
-  EXPECT_EQ(bad[10].ToInt(), 0);
-  EXPECT_NE(form->MessageIds().find("E;000005"), std::string::npos);
+  // A time that cannot be read, or a part of it left blank, puts the job back into the queue
+  // and fails.
+  for (vcl::TCustomEdit* part : {static_cast<vcl::TCustomEdit*>(form->edHour),
+                                 static_cast<vcl::TCustomEdit*>(form->edSec)}) {
+    SCOPED_TRACE(part->Name());
+    for (const char* text : {"99", ""}) {
+      const std::string before = part->Text();
+      part->SetText(text);
+      form->RaiseMessage("");
+      VarArray bad(1, 12);
+      EXPECT_FALSE(form->FillEnvironment(bad, 12)) << text;
+      EXPECT_EQ(bad[10].ToInt(), 0);
+      EXPECT_EQ(form->MessageIds().rfind("E;000005;", 0), 0u) << form->MessageIds();
+      part->SetText(before);
+    }
+  }
+}
+
+// Building the environment sets the process's short date format, whatever it was, so the dates
+// the process then shows by its own settings read year first.
+TEST(TfrmBaseOpt, TheEnvironmentSetsTheProcessShortDateFormat) {
+  Environment env;
+  auto form = NewDialog(env);
+  util::SetProcessShortDateFormat("MM/DD/YY");
+  Environment12(*form);
+  EXPECT_EQ(util::ProcessShortDateFormat(), "YYYY/MM/DD");
 }
 
 TEST(TfrmBaseOpt, RightsAndLayout) {
@@ -88,10 +108,21 @@ TEST(TfrmBaseOpt, RightsAndLayout) {
 TEST(TfrmBaseOpt, KeepOpenChoiceAndCancel) {
   Environment env;
   auto form = NewDialog(env);
+  // OK shows the glyph of the close choice, carried by one of two hidden buttons.
+  auto* ok = dynamic_cast<vcl::TBitBtn*>(form->btnOk);
+  ASSERT_NE(ok, nullptr);
+  for (const vcl::TBitBtn* carrier : {form->btnOkExit, form->btnOkNoExit}) {
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_FALSE(carrier->Visible());
+    EXPECT_FALSE(carrier->Glyph().Empty());
+  }
+  EXPECT_NE(form->btnOkExit->Glyph(), form->btnOkNoExit->Glyph());
+  EXPECT_EQ(ok->Glyph(), form->btnOkExit->Glyph());
   form->Show();
   form->miOKNoExit->Click();
   EXPECT_EQ(form->submitted, 1);
   EXPECT_FALSE(form->CloseAfterSubmit);
+  EXPECT_EQ(ok->Glyph(), form->btnOkNoExit->Glyph());
   form->btnOk->Click();
   EXPECT_EQ(form->submitted, 2);
   EXPECT_TRUE(form->Visible());
@@ -202,6 +233,7 @@ TEST(TfrmBaseOpt, EndDateBeforeStartOnLeavingTheEndDate) {
       {1, "20240501", "20240430", true},  {1, "20240501", "20240501", false},
       {2, "20240501", "20240430", true},  {2, "20240501", "20250115", false},
       {3, "20240515", "20240601", false}, {3, "20240515", "20240514", true},
+      {1, "20240501", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.start + " " + c.end);
@@ -212,6 +244,7 @@ TEST(TfrmBaseOpt, EndDateBeforeStartOnLeavingTheEndDate) {
     form->btnPeriod->Click();
     form->meStartDate->SetText(form->StoredToDisplayDate(c.start));
     form->SetActiveControl(form->meEndDate);
+    form->meEndDate->SetText(form->StoredToDisplayDate("20991231"));
     form->meEndDate->SetText(form->StoredToDisplayDate(c.end));
     ASSERT_TRUE(form->rbCycleRang_3->Checked());
     form->SetActiveControl(form->meCycleRang_2);

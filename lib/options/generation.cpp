@@ -12,12 +12,11 @@
 namespace pxq::options {
 namespace {
 
-// A time part within 0..limit; false when the text is no such number.
+// A time part within 0..limit; false when the text is no such number (a blank part too).
 bool ReadTimePart(std::string_view text, int limit, int& value) {
   const size_t b = text.find_first_not_of(' ');
-  const std::string_view t = b == std::string_view::npos
-                                 ? std::string_view("0")
-                                 : text.substr(b, text.find_last_not_of(' ') - b + 1);
+  if (b == std::string_view::npos) return false;
+  const std::string_view t = text.substr(b, text.find_last_not_of(' ') - b + 1);
   int32_t v = 0;
   if (!os::ParseInt32(t, v) || v < 0 || v > limit) return false;
   value = v;

@@ -96,10 +96,9 @@ TEST(GenerationEntries, UnreadableTimeFallsBackToTheQueue) {
   const struct {
     double date;
     const char *h, *m, *s;
-  } cases[] = {{0, "1", "2", "3"},
-               {at.AtDate, "24", "0", "0"},
-               {at.AtDate, "1", "x", "0"},
-               {at.AtDate, "1", "2", "60"}};
+  } cases[] = {{0, "1", "2", "3"},          {at.AtDate, "24", "0", "0"}, {at.AtDate, "1", "x", "0"},
+               {at.AtDate, "1", "2", "60"}, {at.AtDate, "", "2", "3"},   {at.AtDate, "1", " ", "3"},
+               {at.AtDate, "1", "2", ""}};
   for (const auto& c : cases) {
     VarArray env = Environment();
     at.AtDate = c.date;
@@ -114,6 +113,13 @@ TEST(GenerationEntries, UnreadableTimeFallsBackToTheQueue) {
   periodic.FirstRunDate = "";  // the pattern gives no first run
   VarArray env = Environment();
   EXPECT_FALSE(FillGenerationEntries(env, periodic));
+  // A run time left blank is no run time.
+  periodic.FirstRunDate = "20240501";
+  periodic.Hour = "6";
+  periodic.Minute = "";
+  EXPECT_FALSE(FillGenerationEntries(env, periodic));
+  periodic.Minute = "5";
+  EXPECT_TRUE(FillGenerationEntries(env, periodic));
 }
 
 TEST(Recipients, DefaultListNamesTheUserAlone) {

@@ -111,8 +111,8 @@ void TfrmBaseRpt::DoCreate() {
 #endif
 }
 
-void TfrmBaseRpt::DoShow() {
-  options::TfrmBaseOpt::DoShow();
+void TfrmBaseRpt::FormShow() {
+  options::TfrmBaseOpt::FormShow();
   if (btnNote && edNoteID) btnNote->SetF2Control(edNoteID);
   if (btnSignIn && edSignInID) btnSignIn->SetF2Control(edSignInID);
 #if !PXQ_BUILD_V7

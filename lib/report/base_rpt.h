@@ -131,7 +131,7 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
 
  protected:
   void DoCreate() override;
-  void DoShow() override;
+  void FormShow() override;
   void Notification(vcl::TComponent* c, vcl::TOperation op) override;
   // Background processing: Request with the package; the job text on success.
   bool SubmitBackgroundJob() override;
@@ -163,6 +163,9 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   std::string RptText(std::string_view name, std::string_view defaultText) const;
   // Shows the "sFailedReason" box: the reason text, a carriage return and MessageTexts.
   void ShowFailedReason(std::string_view defaultText);
+  // The messages recorded since the run began, as the information box shows them: one a line,
+  // without the list's separators or the line breaks that end a library's text.
+  std::string RunMessages();
   // Shows a text ready for display (localised texts, MessageTexts: each converted once where it
   // was made) in a box; unattended runs only record it.
   void Tell(const std::string& text, vcl::TMsgDlgType type);

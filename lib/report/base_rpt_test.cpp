@@ -330,7 +330,8 @@ TEST(TfrmBaseRpt, DirectQueryRunsTheServerLibrary) {
     EXPECT_EQ(f.env.server->CallCount("Request1"), 0);
     EXPECT_EQ(f.RunLog(), "|A|C01|796|DS1|[5]|1|R|0001|5|1|936\n");
     ASSERT_FALSE(f.Boxes().empty());
-    EXPECT_TRUE(Has(f.Boxes().back().Request.Text, "done"));
+    // The library's message as it gave it, without the message list's separator.
+    EXPECT_EQ(f.Boxes().back().Request.Text, "done ");
     EXPECT_TRUE(form->btnQuery->Enabled());
   }
   Fixture f;

@@ -215,10 +215,13 @@ TEST_F(LiveReport, DirectQueryRunsTheInstalledLibrary) {
   const long lines = std::count(csv.begin(), csv.end(), '\n') - 1;
   EXPECT_GT(lines, 0);
   EXPECT_EQ(lines, appserver::Int(f01.at(0).at(0)));
-  // The library's messages are shown; they name the report file.
+  // The library's messages are shown, one a line without the list's separators; they name the
+  // report file.
   ASSERT_FALSE(Boxes().empty());
-  EXPECT_NE(Boxes().back().Request.Text.find(ReportFile(job, ".html").filename().string()),
-            std::string::npos);
+  const std::string& shown = Boxes().back().Request.Text;
+  EXPECT_NE(shown.find(ReportFile(job, ".html").filename().string()), std::string::npos);
+  EXPECT_EQ(shown.find(';'), std::string::npos) << shown;
+  EXPECT_NE(shown.back(), '\n') << shown;
   EXPECT_TRUE(form->btnQuery->Enabled());
 }
 

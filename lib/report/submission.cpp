@@ -109,6 +109,17 @@ void TfrmBaseRpt::Tell(const std::string& text, TMsgDlgType type) {
     RecordError(text);
 }
 
+std::string TfrmBaseRpt::RunMessages() {
+  std::string text;
+  for (const std::string& message : Messages().RecordedTexts()) {
+    const size_t end = message.find_last_not_of("\r\n");
+    if (end == std::string::npos) continue;
+    if (!text.empty()) text += "\r";
+    text.append(message, 0, end + 1);
+  }
+  return text;
+}
+
 void TfrmBaseRpt::ShowFailedReason(std::string_view defaultText) {
   Tell(RptText("sFailedReason", defaultText) + "\r" + MessageTexts(), mtError);
 }
@@ -192,9 +203,10 @@ void TfrmBaseRpt::btnQueryClick(TObject*) {
     ShowFailedReason("产生报表失败! 原因: ");
     return;
   }
-  std::string bare = MessageTexts();
+  const std::string messages = RunMessages();
+  std::string bare = messages;
   std::erase(bare, ';');
-  if (!os::Trim(bare).empty()) Tell(MessageTexts(), mtInformation);
+  if (!os::Trim(bare).empty()) Tell(messages, mtInformation);
 }
 
 void TfrmBaseRpt::btnDesignClick(TObject*) {

@@ -11,6 +11,8 @@ namespace pxq::vcl {
 PXQ_REGISTER_CLASS(TBitBtn, TButton)
 void TBitBtn::DefineClass(TClassBuilder<TBitBtn>& c) {
   c.Enum("Kind", &TBitBtn::Kind, &TBitBtn::SetKind);
+  c.Bitmap(
+      "Glyph", [](const TBitBtn& b) -> const TBitmap& { return b.Glyph(); }, &TBitBtn::SetGlyph);
   c.Int("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs);
   c.Enum("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout);
   c.Int("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin);
