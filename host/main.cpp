@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/conditions.h"
+#include "host/display.h"
 #include "host/exit_status.h"
 #include "host/host_setup.h"
 #include "host/installation.h"
@@ -206,6 +207,10 @@ int Init(const CommandLine& line) {
 
 int Show(const CommandLine& line, int argc, char** argv) {
   const Installation installation = OpenInstallation(line);
+  if (const std::string reason = NoDisplayReason(); !reason.empty()) {
+    throw HostError(kExitFailure,
+                    reason + ", so no window can be shown (\"pxhost run\" needs none)");
+  }
   QApplication app(argc, argv);
   // The plug-in's forms live in the process's one UI model (a shared library); this view gives
   // every form shown there a real window, the framework's own controls included.

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -85,10 +86,16 @@ TEST_F(PxhostTest, BackgroundJobIsRegisteredAndRunByTheRunner) {
   EXPECT_EQ(json["resultCode"], 1);
   ASSERT_TRUE(json["job"].is_string());
   EXPECT_EQ(json["resultData"], json["job"]);
-  EXPECT_EQ(json["package"][0][0], "PXQR07");        // environment: program code
-  EXPECT_EQ(json["package"][1][1][1], "ed02");       // option texts: the factory's control
-  EXPECT_EQ(json["package"][2][1], "F01");           // option info: the factory
-  EXPECT_EQ(json["messages"][0]["id"], "I;000004");  // recorded silently
+  EXPECT_EQ(json["package"][0][0], "PXQR07");   // environment: program code
+  EXPECT_EQ(json["package"][1][1][1], "ed02");  // option texts: the factory's control
+  EXPECT_EQ(json["package"][2][1], "F01");      // option info: the factory
+  // Recorded silently, as the dialog raised it and as a user would read it.
+  ASSERT_EQ(json["messages"].size(), 1u) << o.out;
+  const std::string job = json["job"];
+  EXPECT_EQ(json["messages"][0]["id"], "I;-000004;" + job);
+  const std::string text = json["messages"][0]["text"];
+  EXPECT_NE(text.find(job), std::string::npos) << text;
+  EXPECT_EQ(text.find("%s"), std::string::npos) << text;
   EXPECT_EQ(json["jobStatus"]["status"], "D");
   ASSERT_FALSE(json["jobStatus"]["outputs"].empty());
   for (const auto& file : json["jobStatus"]["outputs"]) {
@@ -323,6 +330,21 @@ TEST_F(PxhostTest, UnattendedRunsTakeThePasswordFromAPrivateFileOrTheVariable) {
   EXPECT_NE(local.out.find("runs in this process as user U01 of SDTest60: no password"),
             std::string::npos)
       << local.out;
+}
+
+// Asked for a window where no display can be opened, pxhost says so in one line and ends with
+// status 1, instead of aborting inside Qt.
+TEST_F(PxhostTest, WithoutADisplayTheWindowIsRefusedInOneLine) {
+  for (const char* environment : {"env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:987",
+                                  "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:987",
+                                  "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u DISPLAY"}) {
+    SCOPED_TRACE(environment);
+    const Outcome o = Pxhost("PXQR07 --install " + Install(), environment);
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_EQ(o.out.rfind("pxhost: ", 0), 0u) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+    EXPECT_NE(o.out.find("no window can be shown"), std::string::npos) << o.out;
+  }
 }
 
 // The translator library missing beside the plug-in of a Big5 interface: the dialog cannot be

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "appserver/service/jobs.h"
 #include "appserver/store/store.h"
@@ -11,6 +12,7 @@
 #include "host/login.h"
 #include "host/variant_json.h"
 #include "lib/boundary/host_calls.h"
+#include "lib/dialog/message_catalogue.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 
@@ -73,6 +75,13 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
   auto store = appserver::OpenSqliteStore(installation.StoreFile());
   const std::set<std::string> before = JobIds(*store, conditions.identity.user);
 
+  // What the dialog raises, as it raised it (identifier with its arguments, the text filled in).
+  std::vector<dialog::TRaisedMessage> raised;
+  dialog::SetRaisedMessageObserver(
+      [&raised](const dialog::TRaisedMessage& m) { raised.push_back(m); });
+  struct StopObserving {
+    ~StopObserving() { dialog::SetRaisedMessageObserver(nullptr); }
+  } stop;
   PluginSession session(options.plugin, context);
   session.Initialize(HostParameters(conditions.identity));
   const int applied = session.ApplyConditions(ConditionSet(conditions));
@@ -83,8 +92,9 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
   out["resultData"] = VariantToJson(session.ResultData());
   out["applied"] = applied;
   out["messages"] = nlohmann::json::array();
-  for (const RecordedMessage& m : context->messages) {
-    out["messages"].push_back({{"id", m.id}, {"text", m.text}});
+  for (const dialog::TRaisedMessage& m : raised) {
+    out["messages"].push_back(
+        {{"id", os::AnsiToUtf8(m.Identifier)}, {"text", os::AnsiToUtf8(m.Text)}});
   }
 
   std::string job;

@@ -4,7 +4,8 @@
 //   resultCode   the controller's ResultCode after the dialog closed (1 a job was submitted)
 //   resultData   the job text the dialog returned (ResultData), or null
 //   applied      ApplyConditions' answer (0 accepted, -1 refused)
-//   messages     [{"id": "I;000004", "text": "..."}], every catalogue message the dialog raised
+//   messages     [{"id": "I;-000004;<job>", "text": "..."}], every message the dialog recorded,
+//                shown or silent, as it raised it and with the text a user reads
 //   job          the job this run registered (the result's job text, else the newest job the
 //                run's user registered during the run), or null
 //   package      the condition package of that job as the server stored it (variant_json.h)
