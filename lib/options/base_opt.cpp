@@ -464,7 +464,10 @@ void TfrmBaseOpt::ShowCloseChoiceGlyph() {
   auto* ok = dynamic_cast<TBitBtn*>(btnOk);
   const TBitBtn* carrier = CloseAfterSubmit ? btnOkExit : btnOkNoExit;
   if (!ok || !carrier) return;
-  ok->SetGlyph(carrier->Glyph());
+  // A button's glyph leaves its background colour (the bottom-left pixel) unpainted.
+  TBitmap glyph = carrier->Glyph();
+  glyph.SetTransparent(true);
+  ok->SetGlyph(glyph);
   ok->SetNumGlyphs(carrier->NumGlyphs());
 }
 

@@ -117,12 +117,18 @@ TEST(TfrmBaseOpt, KeepOpenChoiceAndCancel) {
     EXPECT_FALSE(carrier->Glyph().Empty());
   }
   EXPECT_NE(form->btnOkExit->Glyph(), form->btnOkNoExit->Glyph());
-  EXPECT_EQ(ok->Glyph(), form->btnOkExit->Glyph());
+  // The picture of the carrier, drawn without its background.
+  auto shows = [&](const vcl::TBitBtn* carrier) {
+    vcl::TBitmap glyph = carrier->Glyph();
+    glyph.SetTransparent(true);
+    return ok->Glyph() == glyph && ok->Glyph().Transparent();
+  };
+  EXPECT_TRUE(shows(form->btnOkExit));
   form->Show();
   form->miOKNoExit->Click();
   EXPECT_EQ(form->submitted, 1);
   EXPECT_FALSE(form->CloseAfterSubmit);
-  EXPECT_EQ(ok->Glyph(), form->btnOkNoExit->Glyph());
+  EXPECT_TRUE(shows(form->btnOkNoExit));
   form->btnOk->Click();
   EXPECT_EQ(form->submitted, 2);
   EXPECT_TRUE(form->Visible());
