@@ -134,6 +134,7 @@ void TfrmBaseOpt::DoCreate() {
   PXQ_FIND(gbRunPreview);
   PXQ_FIND(lvRunPreview);
   PXQ_FIND(lblRunPreview);
+  PXQ_FIND(lblRunNote);
 #undef PXQ_FIND
   dialog::TfrmBaseGene::DoCreate();
   if (edDate) edDate->SetText("");
@@ -777,6 +778,9 @@ void TfrmBaseOpt::RefreshPreview() {
     item->SubItems()->Add(conditions);
   }
   const bool none = preview.Runs.empty();
+  const std::string note = PreviewNote(preview);
+  lblRunNote->SetCaption(note);
+  lblRunNote->SetVisible(!note.empty());
   lblRunPreview->SetVisible(none);
   lvRunPreview->SetVisible(!none);
   // Before the form's conversion the caption is a system text that the conversion takes to

@@ -122,6 +122,7 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   vcl::TGroupBox* gbRunPreview = nullptr;
   vcl::TListView* lvRunPreview = nullptr;
   vcl::TLabel* lblRunPreview = nullptr;
+  vcl::TLabel* lblRunNote = nullptr;
 
   // --- Hooks (slots 58 to 82 of the generic dialog)
   void LayoutSystemPage() override;

@@ -801,11 +801,17 @@ inherited frmBaseOpt: TfrmBaseOpt
         Height = 162
         Caption = '预计运行'
         TabOrder = 5
+        object lblRunNote: TLabel
+          Left = 8
+          Top = 16
+          Caption = ''
+          Visible = False
+        end
         object lvRunPreview: TListView
           Left = 8
-          Top = 18
+          Top = 32
           Width = 504
-          Height = 136
+          Height = 122
           ReadOnly = True
           ViewStyle = vsReport
           Columns = <

@@ -205,11 +205,18 @@ TEST(TfrmBaseOpt, PreviewShowsRunsOrWhyThereAreNone) {
   auto form = NewDialog(env);
   form->Show();
   form->btnPeriod->Click();
-  form->meStartDate->SetText("2024/05/01");
+  // A start after the test's clock (2024/06/01): the runs follow the pattern from the start.
+  form->meStartDate->SetText("2024/07/03");
   form->rdoEveryWeek->SetChecked(true);
   form->cboDayofWeek->SelectItem(3);
   EXPECT_EQ(form->lvRunPreview->Items()->Count(), 5);
-  EXPECT_EQ(form->lvRunPreview->Items()->Item(1)->Caption(), "2024/05/08");
+  EXPECT_EQ(form->lvRunPreview->Items()->Item(1)->Caption(), "2024/07/10");
+  EXPECT_FALSE(form->lblRunNote->Visible());
+  // A start in the past runs at once, and the preview says so.
+  form->meStartDate->SetText("2024/05/01");
+  EXPECT_EQ(form->lvRunPreview->Items()->Item(0)->Caption(), "2024/06/01");
+  EXPECT_EQ(form->lvRunPreview->Items()->Item(1)->Caption(), "2024/06/05");
+  EXPECT_TRUE(form->lblRunNote->Visible());
   form->meEndDate->SetText("2024/04/30");
   EXPECT_TRUE(form->rbCycleRang_3->Checked());
   EXPECT_EQ(form->lvRunPreview->Items()->Count(), 0);

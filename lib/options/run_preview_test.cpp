@@ -79,7 +79,7 @@ TEST(RunPreview, AgreesWithNextRunDateOverAYearOfStartDates) {
   }
 }
 
-TEST(RunPreview, HourlyRunsFromSubmissionWithinTheRange) {
+TEST(RunPreview, HourlyRunsAtOnceOrFromTheStartDate) {
   const double now = util::TextToDate("20240501") + 22.0 / 24;  // 22:00
   TRunPreview preview =
       PreviewRuns(ScheduleOf(0, 0, VarArrayOf({3, 1.5}), VarArrayOf({"20240501", 0})), {}, {}, now);
@@ -93,14 +93,34 @@ TEST(RunPreview, HourlyRunsFromSubmissionWithinTheRange) {
     EXPECT_EQ(preview.Runs[k].Date, expected[k][0]);
     EXPECT_EQ(preview.Runs[k].Time, expected[k][1]);
   }
-  // A start date ahead: the first run x hours apart that falls on it.
+  EXPECT_TRUE(preview.AtOnce);
+  EXPECT_NE(PreviewNote(preview).find("1.5"), std::string::npos);
+  // A start date ahead: the first run is on the start date at the run time, as the server runs
+  // it (this case used to expect the first run x hours from submission that falls on the start
+  // date, 04:00, which the server never ran).
   preview =
-      PreviewRuns(ScheduleOf(0, 0, VarArrayOf({3, 5.0}), VarArrayOf({"20240503", 0})), {}, {}, now);
+      PreviewRuns(ScheduleOf(6, 0, VarArrayOf({3, 5.0}), VarArrayOf({"20240503", 0})), {}, {}, now);
   ASSERT_FALSE(preview.Runs.empty());
   EXPECT_EQ(preview.Runs[0].Date, "20240503");
-  EXPECT_EQ(preview.Runs[0].Time, "04:00");  // 30 hours on
+  EXPECT_EQ(preview.Runs[0].Time, "06:00");
+  EXPECT_FALSE(preview.AtOnce);
+  EXPECT_EQ(PreviewNote(preview), "");
   EXPECT_EQ(FirstRunDate("20240503", VarArrayOf({3, 5.0}), now), "20240503");
   EXPECT_EQ(FirstRunDate("20240401", VarArrayOf({3, 5.0}), now), "20240501");
+}
+
+// The start date is past: the first run is at submission, then the pattern goes on from there.
+TEST(RunPreview, AStartInThePastRunsAtOnce) {
+  const double now = util::TextToDate("20240601") + 0.5;  // Saturday noon
+  const TRunPreview preview = PreviewRuns(
+      ScheduleOf(6, 0, VarArrayOf({1, VarArrayOf({"1", 3})}), VarArrayOf({"20240501", 0})), {}, {},
+      now, 3);
+  ASSERT_EQ(preview.Runs.size(), 3u);
+  EXPECT_TRUE(preview.AtOnce);
+  EXPECT_EQ(preview.Runs[0].Date + " " + preview.Runs[0].Time, "20240601 12:00");
+  EXPECT_EQ(preview.Runs[1].Date + " " + preview.Runs[1].Time, "20240605 06:00");
+  EXPECT_EQ(preview.Runs[2].Date, "20240612");
+  EXPECT_NE(PreviewNote(preview), "");
 }
 
 TEST(RunPreview, TheRangeEndsTheList) {

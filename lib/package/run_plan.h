@@ -50,6 +50,8 @@ class TRunPlan {
   std::optional<TMoment> First() const { return first_; }
   // The first run is at submission because the start lies in the past (or is today, hourly).
   bool StartsAtOnce() const { return atOnce_; }
+  // The pattern gives a first run, but it lies past the end date.
+  bool EndsBeforeFirstRun() const { return anchor_ && !first_; }
   // The run after run number `done` made at `previous`, with the clock at `now`; nullopt when
   // the job has ended.
   std::optional<TMoment> Next(TMoment previous, TMoment now, int done) const;
