@@ -9,9 +9,8 @@
 #include "appserver/service/jobs.h"
 #include "appserver/service/notifications.h"
 #include "appserver/service/texts.h"
+#include "lib/package/run_plan.h"
 #include "lib/report/server_controller.h"
-#include "lib/util/date_rules.h"
-#include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dynlib.h"
 #include "platform/os/registry.h"
@@ -24,11 +23,6 @@ namespace {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-int Number(const Variant& v) {
-  if (v.IsText()) return std::stoi(Text(v));
-  return static_cast<int>(v.ToInt());
 }
 
 // A claimant "<computer>:<pid>" of this computer whose process is gone.
@@ -46,37 +40,6 @@ int64_t SecondsBetween(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
-
-std::string NextCycleDate(const std::string& date, const Variant& pattern) {
-  try {
-    const int kind = Number(Element(pattern, 0));
-    const Variant p = Element(pattern, 1);
-    if (kind == 0) {
-      const int n = Number(p);
-      return n >= 1 ? util::ShiftDateText(Variant(date), "D", n) : std::string();
-    }
-    if (kind == 1) {
-      const int n = Number(Element(p, 0));
-      if (n < 1) return {};
-      const std::string from = util::ShiftDateText(Variant(date), "D", 7 * (n - 1) + 1);
-      return util::NextRunDate(
-          from,
-          Variant(VarArray::Of({Variant(1), Variant(VarArray::Of({Variant(1), Element(p, 1)}))})));
-    }
-    if (kind == 2) {
-      const int n = Number(Element(p, 1));
-      if (n < 1) return {};
-      const std::string month = util::ShiftDateText(Variant(date.substr(0, 6) + "01"), "M", n);
-      if (month.empty()) return {};
-      VarArray once = p.Array();
-      once[once.Low() + 1] = Variant(1);
-      return util::NextRunDate(month,
-                               Variant(VarArray::Of({Variant(2), Variant(std::move(once))})));
-    }
-  } catch (const std::exception&) {
-  }
-  return {};
-}
 
 ReportFunction LibraryReport(std::vector<std::string> workFolders) {
   return [folders = std::move(workFolders)](const std::string& program,
@@ -164,8 +127,16 @@ int JobRunner::RunDue() {
 }
 
 bool JobRunner::RunNext() {
+  for (;;) {
+    const std::string job = Claim();
+    if (job.empty()) return false;
+    if (Run(job)) return true;
+  }
+}
+
+std::string JobRunner::Claim() {
   const std::string now = options_.clock();
-  const std::string job = InTransaction(store_, [&]() -> std::string {
+  return InTransaction(store_, [&]() -> std::string {
     const Rows rows = store_.Query(
         std::string("SELECT JOB_ID FROM JOBS WHERE STATUS = 'W' AND DUE <= ? ORDER BY PRIORITY, "
                     "DUE, JOB_ID LIMIT 1") +
@@ -179,44 +150,56 @@ bool JobRunner::RunNext() {
         {Variant(options_.runnerId), Variant(now), Variant(id)});
     return id;
   });
-  if (job.empty()) return false;
-  Run(job);
-  return true;
 }
 
-void JobRunner::Run(const std::string& job) {
+bool JobRunner::Run(const std::string& job) {
   const std::string started = options_.clock();
   const auto info = FindJob(store_, job);
-  if (!info) return;
+  if (!info) return false;
   std::vector<std::string> messages;
   ReportOutcome outcome;
-  Variant schedule;
+  // A periodic job: its plan, and the moment of this run by the plan.
+  std::optional<package::TRunPlan> plan;
+  package::TMoment runAt = 0;
+  bool ended = false;
   try {
-    const Variant package = JobPackage(store_, job);
-    const VarArray& p = package.Array();
-    const Variant env = p[0];
-    Variant optionInfo = p[2];
-    if (info->periodic && p.High() >= 4) {
-      schedule = p[3];
-      VarArray rulePackage(1, 3);
-      rulePackage[1] = optionInfo;
-      rulePackage[2] = schedule;
-      rulePackage[3] = p[4];
-      Variant moved = util::ApplyDateRules(Variant(std::move(rulePackage)), info->due.substr(0, 8));
-      if (moved.IsArray())
-        optionInfo = std::move(moved);
-      else
-        messages.push_back("The date rules could not be applied; the saved dates are used");
+    const auto p = package::TConditionPackage::Read(JobPackage(store_, job));
+    Variant optionInfo = p.OptionInfo();
+    if (info->periodic) {
+      const auto submitted = package::MomentOfStamp(info->created);
+      const auto now = package::MomentOfStamp(started);
+      if (!submitted || !now) throw std::runtime_error("its time stamps cannot be read");
+      plan.emplace(package::ScheduleOf(p), *submitted);
+      if (info->runs > 0) {
+        runAt = package::MomentOfStamp(info->due).value_or(*now);
+      } else if (!plan->First()) {
+        ended = true;
+      } else if (plan->StartsAtOnce()) {
+        runAt = *now;
+      } else if (*plan->First() > *now) {
+        return Postpone(job, package::StampOf(*plan->First()));
+      } else {
+        runAt = *plan->First();
+      }
+      if (!ended) {
+        Variant moved =
+            package::MovedOptionInfo(optionInfo, p.Schedule(), p.Rules(), package::DateOf(runAt));
+        if (moved.IsArray())
+          optionInfo = std::move(moved);
+        else
+          messages.push_back("The date rules could not be applied; the saved dates are used");
+      }
     }
+    if (ended) throw std::runtime_error("its schedule gives no run before its end date");
     VarArray args(0, report::kSvrArgCount - 1);
     args[report::kArgJobText] = OutText(job);
-    args[report::kArgExtName] = Element(env, 14);
-    args[report::kArgCompany] = Element(env, 4);
-    args[report::kArgUser] = Element(env, 5);
-    args[report::kArgDataSource] = Element(env, 6);
+    args[report::kArgExtName] = p.Entry(package::enLayoutSuffix);
+    args[report::kArgCompany] = p.Entry(package::enCompany);
+    args[report::kArgUser] = p.Entry(package::enUser);
+    args[report::kArgDataSource] = p.Entry(package::enDataSource);
     args[report::kArgOptionInfo] = optionInfo;
     args[report::kArgCount] = Variant(1);
-    args[report::kArgJobKind] = OutText(Upper(Text(Element(env, 9))));
+    args[report::kArgJobKind] = OutText(Upper(package::Narrow(p.Entry(package::enJobKind))));
     args[report::kArgReportNo] = OutText(ReportNumber(job));
     args[report::kArgProductId] = Variant(options_.productId);
     args[report::kArgDirectQuery] = Variant(1);
@@ -246,38 +229,15 @@ void JobRunner::Run(const std::string& job) {
   std::string status = outcome.ok ? "D" : "F";
   std::string due = info->due;
   const int run = info->runs + 1;
-  if (info->periodic) {
+  if (plan) {
     status = "D";
-    const Variant pattern = Element(schedule, 2), range = Element(schedule, 3);
-    const std::string now = options_.clock();
-    std::string next;
-    if (Number(Element(pattern, 0)) == 3) {
-      const double hours = Element(pattern, 1).ToDouble();
-      const int64_t step = std::max<int64_t>(60, std::llround(hours * 3600));
-      next = AddSeconds(due, step);
-      while (!next.empty() && next <= now) next = AddSeconds(next, step);
-    } else {
-      std::string time = Text(Element(schedule, 1));
-      std::string hhmm;
-      for (char c : time)
-        if (c >= '0' && c <= '9') hhmm += c;
-      if (hhmm.size() != 4) hhmm = due.substr(8, 4);
-      std::string date = due.substr(0, 8);
-      do {
-        date = NextCycleDate(date, pattern);
-        next = date.empty() ? std::string() : date + hhmm + "00";
-      } while (!next.empty() && next <= now);
-    }
-    const int rangeKind = range.IsArray() ? Number(Element(range, 1)) : 0;
-    bool ended = next.empty();
-    if (rangeKind == 1 && run >= Number(Element(range, 2))) ended = true;
-    if (rangeKind == 2 && !next.empty() && next.substr(0, 8) > Text(Element(range, 2)))
-      ended = true;
-    if (!ended) {
+    const auto now = package::MomentOfStamp(options_.clock()).value_or(runAt);
+    const auto next = ended ? std::nullopt : plan->Next(runAt, now, run);
+    if (next) {
       status = "W";
-      due = next;
+      due = package::StampOf(*next);
     }
-    if (!outcome.ok) messages.push_back("The run failed; the job stays scheduled");
+    if (!outcome.ok && next) messages.push_back("The run failed; the job stays scheduled");
   }
 
   const std::string finished = options_.clock();
@@ -313,7 +273,7 @@ void JobRunner::Run(const std::string& job) {
                        {Variant(job), Variant(run), Variant(o)});
       RecordNotifications(store_, job, run, outcome.ok, messages, outputs, finished);
     });
-    return;
+    return true;
   } catch (const std::exception& e) {
     std::string line = "Job " + job + ": the record of run " + std::to_string(run) +
                        " could not be stored in " + store_.Location() + ": " + e.what();
@@ -335,6 +295,17 @@ void JobRunner::Run(const std::string& job) {
     }
     Log(line);
   }
+  return true;
+}
+
+bool JobRunner::Postpone(const std::string& job, const std::string& due) {
+  InTransaction(store_, [&] {
+    store_.Execute(
+        "UPDATE JOBS SET STATUS = 'W', DUE = ?, CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? "
+        "AND STATUS = 'R' AND CLAIMED_BY = ?",
+        {Variant(due), Variant(job), Variant(options_.runnerId)});
+  });
+  return false;
 }
 
 void JobRunner::Log(const std::string& line) const {

@@ -8,8 +8,11 @@
 // process of this computer that no longer exists, or a claim older than the lease) is queued
 // again by the next runner, with a message saying so.
 //
-// A periodic job's date conditions are moved for each run date with ApplyDateRules; after the
-// run the next run date comes from NextRunDate (missed runs are skipped), until its range ends.
+// A periodic job runs by its run plan (lib/package/run_plan.h), the one the dialog's preview
+// shows: a first run that is still ahead is waited for (the job's due time is moved to it), a
+// start in the past runs at once; each run's date conditions are moved to its date with
+// ApplyDateRules, and the next run is the plan's next after the run and the clock (missed runs
+// are skipped), until its range ends.
 // A failed run records its messages and does not stop the runner. A run whose record the store
 // refuses (disk full, read-only) is recorded with its status and one message saying so when
 // that still fits; either way the runner reports it through `log` and goes on with the next job.
@@ -61,15 +64,15 @@ class JobRunner {
   int RecoverAbandoned();
 
  private:
-  void Run(const std::string& job);
+  std::string Claim();
+  // Runs a claimed job; false when it was not due after all and went back to the queue.
+  bool Run(const std::string& job);
+  bool Postpone(const std::string& job, const std::string& due);
   void Log(const std::string& line) const;
 
   Store& store_;
   ReportFunction report_;
   RunnerOptions options_;
 };
-
-// The run date after `date` ("YYYYMMDD") for a cycle pattern of kind 0 to 2; empty when none.
-std::string NextCycleDate(const std::string& date, const Variant& pattern);
 
 }  // namespace pxq::appserver

@@ -239,25 +239,5 @@ TEST_P(JobRunnerTest, AFinishedJobRecordsOneNotificationPerRecipientAndChannel) 
 INSTANTIATE_TEST_SUITE_P(Engines, JobRunnerTest, ::testing::ValuesIn(testing::kEngines),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST(NextCycleDateTest, FollowsEachPattern) {
-  auto a = [](std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); };
-  struct Case {
-    const char* from;
-    Variant pattern;
-    const char* next;
-  } cases[] = {
-      {"20240501", a({Variant(0), Variant("2")}), "20240503"},
-      {"20240501", a({Variant(1), a({Variant("2"), Variant(3)})}), "20240515"},  // Wed, 2 weeks
-      {"20240131", a({Variant(2), a({Variant(0), Variant("1"), Variant("31")})}), "20240229"},
-      {"20240229", a({Variant(2), a({Variant(0), Variant("1"), Variant("31")})}), "20240331"},
-      {"20240329", a({Variant(2), a({Variant(1), Variant("1"), Variant(4), Variant(5)})}),
-       "20240426"},  // last Friday
-      {"20240105", a({Variant(2), a({Variant(1), Variant("2"), Variant(0), Variant(5)})}),
-       "20240301"},  // first Friday every two months
-      {"20240501", a({Variant(3), Variant(1.5)}), ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NextCycleDate(c.from, c.pattern), c.next) << c.from;
-}
-
 }  // namespace
 }  // namespace pxq::appserver

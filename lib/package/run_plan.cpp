@@ -90,22 +90,33 @@ bool TRunPlan::WithinEnd(TMoment t) const {
   return schedule_.End != reEndDate || DateOf(t) <= schedule_.EndDate;
 }
 
+std::string CycleDate(std::string_view date, const TSchedule& schedule, int64_t k) {
+  const double day = util::TextToDate(date);
+  if (day == 0 || k < 0 || schedule.Cycle == cyHourly) return {};
+  if (schedule.Cycle != cyMonthly) {
+    const int64_t days = k * schedule.Every * (schedule.Cycle == cyWeekly ? 7 : 1);
+    if (days > 4000000) return {};
+    return util::DateToText(day + static_cast<double>(days));
+  }
+  const int64_t month = std::stoi(std::string(date.substr(0, 4))) * 12 +
+                        std::stoi(std::string(date.substr(4, 2))) - 1 + k * schedule.Every;
+  if (month > 9999 * 12 + 11) return {};
+  char first[16];
+  std::snprintf(first, sizeof first, "%04d%02d01", static_cast<int>(month / 12),
+                static_cast<int>(month % 12 + 1));
+  return util::NextRunDate(first, schedule.OnePeriod());
+}
+
 std::optional<TMoment> TRunPlan::Occurrence(int64_t k) const {
   if (!anchor_ || k < 0) return std::nullopt;
-  if (stepSeconds_ > 0) {
+  if (schedule_.Cycle == cyHourly) {
     if (k > (int64_t{4000000} * kDay) / stepSeconds_) return std::nullopt;
     const TMoment t = *anchor_ + k * stepSeconds_;
     if (DateOf(t).empty()) return std::nullopt;
     return t;
   }
-  // Months: the pattern's date in the month k x n months after the anchor's.
-  const int64_t month = anchorMonth_ + k * schedule_.Every;
-  if (month > 9999 * 12 + 11) return std::nullopt;
-  char first[16];
-  std::snprintf(first, sizeof first, "%04d%02d01", static_cast<int>(month / 12),
-                static_cast<int>(month % 12 + 1));
-  const std::string date = util::NextRunDate(first, schedule_.OnePeriod());
-  return MomentOfDate(date, schedule_.Hour * 3600 + schedule_.Minute * 60);
+  return MomentOfDate(CycleDate(DateOf(*anchor_), schedule_, k),
+                      schedule_.Hour * 3600 + schedule_.Minute * 60);
 }
 
 std::optional<TMoment> TRunPlan::After(TMoment t) const {

@@ -72,6 +72,11 @@ class TRunPlan {
   int anchorMonth_ = 0;      // year x 12 + month - 1 of the anchor, for months
 };
 
+// The pattern date k cycles (k >= 0) after `date`, a date of the pattern: k x n days or weeks
+// on, or the pattern's day or weekday in the month k x n months on. Empty for an hourly pattern
+// and past the calendar.
+std::string CycleDate(std::string_view date, const TSchedule& schedule, int64_t k);
+
 // The option info with the rules applied for `date` ("YYYYMMDD"); an empty text when the rules
 // cannot be applied. The schedule travels along as ApplyDateRules expects it.
 Variant MovedOptionInfo(const Variant& optionInfo, const Variant& schedule, const Variant& rules,

@@ -165,5 +165,25 @@ TEST(RunPlan, ALateRunnerSkipsTheMissedCyclesAtOnce) {
   EXPECT_FALSE(days.Next(At("20240101060000"), At("99991231230000"), 1));  // past the calendar
 }
 
+TEST(RunPlan, CycleDateFollowsEachPattern) {
+  struct Case {
+    const char* from;
+    Variant pattern;
+    const char* next;
+  } cases[] = {
+      {"20240501", VarArrayOf({0, "2"}), "20240503"},
+      {"20240501", VarArrayOf({1, VarArrayOf({"2", 3})}), "20240515"},  // Wed, 2 weeks
+      {"20240131", VarArrayOf({2, VarArrayOf({0, "1", "31"})}), "20240229"},
+      {"20240229", VarArrayOf({2, VarArrayOf({0, "1", "31"})}), "20240331"},
+      {"20240329", VarArrayOf({2, VarArrayOf({1, "1", 4, 5})}), "20240426"},  // last Friday
+      {"20240105", VarArrayOf({2, VarArrayOf({1, "2", 0, 5})}),
+       "20240301"},  // first Friday every two months
+      {"20240501", VarArrayOf({3, 1.5}), ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CycleDate(c.from, Read("00:00", c.pattern, VarArrayOf({c.from, 0})), 1), c.next)
+        << c.from;
+}
+
 }  // namespace
 }  // namespace pxq::package
