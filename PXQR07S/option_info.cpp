@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "lib/package/package.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 
@@ -40,10 +41,7 @@ class Reader {
 
   // Element k (0-based from the array's low bound) of an array value.
   const Variant* Element(const Variant& v, int k) {
-    if (!v.IsArray() || v.Array().DimCount() != 1) return nullptr;
-    const VarArray& a = v.Array();
-    if (k >= a.Length()) return nullptr;
-    return &a[a.Low() + k];
+    return v.IsArray() && k >= 0 ? package::Find(v, v.Array().Low() + k) : nullptr;
   }
 
   bool Flag(const Variant& v, int entry, bool& out) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "lib/package/package.h"
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
@@ -373,7 +374,7 @@ bool TfrmBaseOpt::FillEnvironment(VarArray& environment, int count) {
     return false;
   }
 #if PXQ_BUILD_V7
-  environment[12] = Variant(
+  environment[package::enRecipients] = Variant(
       NotifyChannels(chkMessage && chkMessage->Checked(), chkBBCall && chkBBCall->Checked()));
 #endif
   return true;
@@ -385,12 +386,13 @@ bool TfrmBaseOpt::BuildConditionPackage() {
   try {
     const Variant schedule = CurrentSchedule();
     const TCycleRange range = ReadCycleRange(schedule.Array()[3]);
-    if (range.Kind == rkEndDate && FirstRunDate > range.End) {
-      // The job could never run.
+    if ((range.Kind == rkEndDate && FirstRunDate > range.End) ||
+        PreviewRuns(schedule, {}, {}, Clock(), 1).Status == psEndsBefore) {
+      // The job could never run (also a start in the past whose end date has gone by).
       RaiseMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
       return false;
     }
-    const Variant rules = RuleListOf(DateRules, ConditionPackage.Array()[1]);
+    const Variant rules = RuleListOf(DateRules, ConditionPackage.Array()[package::ptOptionTexts]);
     const Variant package =
         CompletePeriodicPackage(ConditionPackage, schedule, rules, FirstRunDate);
     if (package.IsBlank()) {

@@ -223,6 +223,11 @@ TEST(TfrmBaseOpt, PreviewShowsRunsOrWhyThereAreNone) {
   EXPECT_TRUE(form->lblRunPreview->Visible());
   EXPECT_FALSE(form->BuildConditionPackage());
   EXPECT_NE(form->MessageIds().find("E;100082"), std::string::npos);
+  // A start in the past whose end date has gone by would never run either.
+  form->meEndDate->SetText("2024/05/20");
+  EXPECT_EQ(form->lvRunPreview->Items()->Count(), 0);
+  EXPECT_TRUE(form->lblRunPreview->Visible());
+  EXPECT_FALSE(form->BuildConditionPackage());
 }
 
 // The company's date display type (setting Sys001).

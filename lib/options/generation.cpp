@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "lib/package/package.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
 #include "platform/os/profile.h"
@@ -43,9 +44,9 @@ TRightsAnswer ReadRightsAnswer(const Variant& answer) {
 }
 
 bool FillGenerationEntries(VarArray& env, const TGenerationInput& in) {
-  if (in.Periodic) env[9] = os::LowerAscii(in.JobKind);
-  env[11] = Variant::Date(in.Now);
-  env[10] = static_cast<int>(in.Mode);
+  if (in.Periodic) env[package::enJobKind] = os::LowerAscii(in.JobKind);
+  env[package::enGenTime] = Variant::Date(in.Now);
+  env[package::enGenMode] = static_cast<int>(in.Mode);
   if (in.Mode == gmAtTime) {
     double date = 0;
     if (in.Periodic) {
@@ -59,13 +60,13 @@ bool FillGenerationEntries(VarArray& env, const TGenerationInput& in) {
                             : ReadTimePart(in.Hour, 23, h) && ReadTimePart(in.Minute, 59, m) &&
                                   ReadTimePart(in.Second, 59, s);
     if (date == 0 || !timeOk) {
-      env[10] = static_cast<int>(gmQueue);
+      env[package::enGenMode] = static_cast<int>(gmQueue);
       return false;
     }
     if (!(in.Periodic && in.Hourly))
-      env[11] = Variant::Date(std::floor(date) + (h * 3600 + m * 60 + s) / 86400.0);
+      env[package::enGenTime] = Variant::Date(std::floor(date) + (h * 3600 + m * 60 + s) / 86400.0);
   }
-  env[12] = in.Notify ? in.NotifyXml : std::string();
+  env[package::enRecipients] = in.Notify ? in.NotifyXml : std::string();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "lib/package/package.h"
 #include "lib/util/date_rules.h"
 #include "lib/util/strings.h"
 #include "platform/os/profile.h"
@@ -121,17 +122,20 @@ Variant ApplyRulesForRun(const Variant& optionInfo, const Variant& schedule,
   return util::ApplyDateRules(Variant(std::move(job)), runDate);
 }
 
-Variant CompletePeriodicPackage(const Variant& package, const Variant& schedule,
+Variant CompletePeriodicPackage(const Variant& source, const Variant& schedule,
                                 const Variant& ruleList, std::string_view firstRunDate) {
-  if (!package.IsArray() || !package.Array().Contains(2)) return {};
-  const Variant applied = ApplyRulesForRun(package.Array()[2], schedule, ruleList, firstRunDate);
+  using package::ptEnvironment, package::ptOptionTexts, package::ptOptionInfo, package::ptSchedule,
+      package::ptRules;
+  const Variant* info = package::Find(source, ptOptionInfo);
+  if (!info) return {};
+  const Variant applied = ApplyRulesForRun(*info, schedule, ruleList, firstRunDate);
   if (!applied.IsArray()) return {};
-  VarArray result(0, 4);
-  result[0] = package.Array()[0];
-  result[1] = package.Array()[1];
-  result[2] = applied;
-  result[3] = schedule;
-  result[4] = ruleList;
+  VarArray result(ptEnvironment, ptRules);
+  result[ptEnvironment] = package::Element(source, ptEnvironment);
+  result[ptOptionTexts] = package::Element(source, ptOptionTexts);
+  result[ptOptionInfo] = applied;
+  result[ptSchedule] = schedule;
+  result[ptRules] = ruleList;
   return Variant(std::move(result));
 }
 

@@ -61,7 +61,9 @@ TConditionPackage TConditionPackage::Read(const Variant& package) {
   TConditionPackage r;
   CheckArray(p[0], "package[0]", 1, kMinEnvCount, kMaxEnvCount);
   const int options = CheckArray(p[1], "package[1]", 1, 1, kMaxOptions).High();
-  CheckArray(p[2], "package[2]", 1, options, options);
+  // The values normally match the texts one for one; a report may read values past the named
+  // ones by position, so only the lower bound is fixed.
+  CheckArray(p[2], "package[2]", 1, 0, kMaxOptions);
   r.env_ = p[0];
   r.texts_ = p[1];
   r.info_ = p[2];
@@ -145,7 +147,7 @@ void TConditionPackage::SetOptionText(int index, std::string_view caption,
 }
 
 void TConditionPackage::SetOptionInfo(Variant info) {
-  CheckArray(info, "package[2]", 1, OptionCount(), OptionCount());
+  CheckArray(info, "package[2]", 1, 0, kMaxOptions);
   info_ = std::move(info);
 }
 
@@ -165,7 +167,7 @@ std::optional<int> TConditionPackage::IndexOf(std::string_view control) const {
 
 Variant TConditionPackage::ValueOf(std::string_view control) const {
   const auto j = IndexOf(control);
-  return j ? info_.Array()[*j] : Variant();
+  return j ? Element(info_, *j) : Variant();
 }
 
 std::string TConditionPackage::CaptionOf(std::string_view control) const {

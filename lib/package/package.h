@@ -2,7 +2,8 @@
 //
 //   [0] environment   array 1..e   (entries below; e is 9, 12 or 14 by the dialog)
 //   [1] option texts  array 1..o   each [caption, control name]
-//   [2] option info   array 1..o   the condition values, in the order of the option texts
+//   [2] option info   array 1..o   the condition values, in the order of the option texts (a
+//                                  report may keep more values than it names)
 //   [3] schedule      ["Y", "hh:mm", pattern, range]           periodic jobs only (schedule.h)
 //   [4] date rules    [k, rule 1, ..., rule k]                 periodic jobs only (schedule.h)
 //
@@ -35,6 +36,15 @@ class TPackageError : public std::runtime_error {
   TPackageError(std::string path, const std::string& what)
       : std::runtime_error(path + ": " + what), Path(std::move(path)) {}
   std::string Path;  // "package[0][10]"
+};
+
+// The parts of a package (0-based).
+enum TPart : int {
+  ptEnvironment = 0,
+  ptOptionTexts = 1,
+  ptOptionInfo = 2,
+  ptSchedule = 3,
+  ptRules = 4,
 };
 
 // Environment entries (1-based).

@@ -110,7 +110,7 @@ TEST(ConditionPackage, AMalformedPackageIsNamedByItsPath) {
       {With(Package(), {0, enProgram}, VarArrayOf({1})), "package[0][1]"},
       {With(Package(), {1, 2}, VarArrayOf({"a", "b", "c"})), "package[1][2]"},
       {With(Package(), {1, 2, 1}, Variant(7)), "package[1][2][1]"},
-      {With(Package(), {2}, Variant(VarArray(1, 3))), "package[2]"},
+      {With(Package(), {2}, Variant(VarArray(0, 3))), "package[2]"},
   };
   for (const Case& c : cases) {
     try {

@@ -156,7 +156,7 @@ std::vector<std::string> ReadDateRules(const Variant& rules, int optionCount,
 
 TSchedule ScheduleOf(const TConditionPackage& package) {
   if (!package.Periodic()) throw TPackageError("package[3]", "missing");
-  ReadDateRules(package.Rules(), package.OptionCount());
+  ReadDateRules(package.Rules(), package.OptionInfo().Array().High());
   return TSchedule::Read(package.Schedule());
 }
 

@@ -51,7 +51,7 @@ struct TSchedule {
   Variant OnePeriod() const;
 };
 
-// The rule records of element 4; each must carry the index of a value of `optionCount` options.
+// The rule records of element 4; each must carry the index of one of `optionCount` values.
 std::vector<std::string> ReadDateRules(const Variant& rules, int optionCount,
                                        const std::string& path = "package[4]");
 

@@ -7,6 +7,7 @@
 
 #if !PXQ_BUILD_V7
 #include "lib/notify/install.h"
+#include "lib/package/package.h"
 #endif
 #include "lib/report/running_win.h"
 #if !PXQ_BUILD_V7
@@ -243,8 +244,10 @@ void TfrmBaseRpt::LayoutSystemPage() {
 
 bool TfrmBaseRpt::FillEnvironment(VarArray& environment, int count) {
   const bool result = options::TfrmBaseOpt::FillEnvironment(environment, count);
-  if (environment.Contains(13)) environment[13] = Variant(outputFlags_ & 7);
-  if (environment.Contains(14)) environment[14] = Variant(extName_);
+  if (environment.Contains(package::enOutputFlags))
+    environment[package::enOutputFlags] = Variant(outputFlags_ & 7);
+  if (environment.Contains(package::enLayoutSuffix))
+    environment[package::enLayoutSuffix] = Variant(extName_);
   return result;
 }
 
