@@ -781,8 +781,10 @@ void TfrmBaseOpt::RefreshPreview() {
   }
   const bool none = preview.Runs.empty();
   const std::string note = PreviewNote(preview);
-  lblRunNote->SetCaption(note);
-  lblRunNote->SetVisible(!note.empty());
+  if (lblRunNote) {
+    lblRunNote->SetCaption(note);
+    lblRunNote->SetVisible(!note.empty());
+  }
   lblRunPreview->SetVisible(none);
   lvRunPreview->SetVisible(!none);
   // Before the form's conversion the caption is a system text that the conversion takes to
