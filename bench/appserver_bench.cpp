@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
   }
   auto context = std::make_shared<ServerContext>();
   context->openStore = MakeStoreFactory(config);
+  // Sessions of the demo user, without a password check: the figures are the transport's.
+  context->authenticate = [](const Credentials& c) {
+    return SessionIdentity{c.user, c.company, false};
+  };
   const Variant package = ::pxq::appserver::testing::MakePackage({});
 
   const Variant local(AutoRef(std::make_shared<TdmReportCounter>(context)));
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
     constexpr int kJobs = 2000;
     AppServer server(context, {"127.0.0.1", 0, 16u << 20, nullptr});
     server.Start();
-    const Variant remote(ConnectAppServer("127.0.0.1", server.Port(), kReportCounterClass));
+    const Variant remote(ConnectAppServer("127.0.0.1", server.Port(), kReportCounterClass,
+                                          Credentials{"U01", "DEMO", ""}));
     auto registerJobs = [&](const Variant& target) {
       for (int i = 0; i < kJobs; ++i) Call(target, "Request", {package});
     };

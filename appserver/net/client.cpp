@@ -1,65 +1,97 @@
 #include "appserver/net/client.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <asio.hpp>
+#include <asio/ssl.hpp>
 
-#include <cerrno>
-#include <cstring>
+#include <array>
 #include <mutex>
+#include <optional>
 
 #include "appserver/wire/codec.h"
 #include "appserver/wire/frame.h"
+#include "lib/config/corvane_ini.h"
+#include "platform/os/codepage.h"
+#include "platform/os/profile.h"
 
 namespace pxq::appserver {
 
 namespace {
 
 using namespace wire;
+using asio::ip::tcp;
 
 class RemoteServer final : public AutoObject {
  public:
-  RemoteServer(std::string address, int port, std::string serverClass)
-      : address_(std::move(address)), port_(port), serverClass_(std::move(serverClass)) {}
+  RemoteServer(std::string address, int port, std::string serverClass,
+               std::optional<Credentials> credentials)
+      : address_(std::move(address)),
+        port_(port),
+        serverClass_(std::move(serverClass)),
+        credentials_(std::move(credentials)) {}
   ~RemoteServer() override { Disconnect(); }
 
   void Connect() {
     Disconnect();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(port_);
-    if (const int rc = getaddrinfo(address_.c_str(), port.c_str(), &hints, &found); rc != 0)
-      throw AutomationError(Where() + " not found: " + gai_strerror(rc));
-    std::string why = "no address";
-    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
-      const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-      if (fd < 0) continue;
-      if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-        const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fd_ = fd;
-      } else {
-        why = std::strerror(errno);
-        close(fd);
+    const std::string caFile = ClientCaFile();
+    try {
+      tls_.emplace(asio::ssl::context::tls_client);
+      if (!caFile.empty()) {
+        tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                          asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                          asio::ssl::context::no_tlsv1_1);
+        tls_->load_verify_file(caFile);
+      }
+    } catch (const std::exception& e) {
+      throw AutomationError(Where() + ": the certificate authority file cannot be used (" +
+                            e.what() + ")");
+    }
+    stream_.emplace(io_, *tls_);
+    useTls_ = !caFile.empty();
+    try {
+      tcp::resolver resolver(io_);
+      asio::connect(stream_->lowest_layer(), resolver.resolve(address_, std::to_string(port_),
+                                                              tcp::resolver::numeric_service));
+      stream_->lowest_layer().set_option(tcp::no_delay(true));
+    } catch (const std::exception& e) {
+      Disconnect();
+      throw AutomationError(Where() + " not connected: " + e.what());
+    }
+    if (useTls_) {
+      try {
+        SSL_set_tlsext_host_name(stream_->native_handle(), address_.c_str());
+        stream_->set_verify_mode(asio::ssl::verify_peer);
+        stream_->set_verify_callback(asio::ssl::host_name_verification(address_));
+        stream_->handshake(asio::ssl::stream_base::client);
+      } catch (const std::exception& e) {
+        Disconnect();
+        throw AutomationError(Where() + ": no TLS connection (" + e.what() + ")");
       }
     }
-    freeaddrinfo(found);
-    if (fd_ < 0) throw AutomationError(Where() + " not connected: " + why);
-    buffer_ = FrameBuffer(kDefaultMaxFrameBytes);
-    const Message answer = Exchange({MessageKind::Hello, serverClass_, Variant(), {}});
+    Message hello{MessageKind::Hello, serverClass_, Variant(), {}};
+    hello.credentials = credentials_ ? *credentials_ : ClientCredentials();
+    const Message answer = Exchange(hello);
     if (answer.kind != MessageKind::Answer) {
       Disconnect();
-      throw AutomationError(Where() + " refused the class " + serverClass_ + ": " + answer.name);
+      throw AutomationError(Where() + " refused the session for " + serverClass_ + ": " +
+                            answer.name);
     }
   }
 
   Variant Invoke(std::string_view name, Args& args) override {
-    if (fd_ < 0) Connect();
+    const bool list = SameName(name, "LoadTable"), next = SameName(name, "AS_GetRecords");
+    if (!stream_) {
+      Connect();
+      // A new session: the list selection of the one lost is made again; a list answered in
+      // packets cannot go on where it was, so that fails rather than start over unnoticed.
+      if (selection_ && !list) {
+        if (paged_ && next)
+          throw AutomationError(Where() +
+                                " was connected again and the list read in packets was lost; "
+                                "load the list again");
+        Args again = *selection_;
+        Exchange({MessageKind::Call, "LoadTable", Variant(), again});
+      }
+    }
     Message call{MessageKind::Call, std::string(name), Variant(), {}};
     call.args = args;
     Message answer;
@@ -73,6 +105,12 @@ class RemoteServer final : public AutoObject {
       Disconnect();
       throw AutomationError(Where() + " sent an answer that does not fit the call");
     }
+    if (list) {
+      selection_ = args;
+      paged_ = false;
+    } else if (next && args.size() > 1) {
+      paged_ = true;
+    }
     for (size_t i = 0; i < args.size(); ++i) args[i] = std::move(answer.args[i]);
     return std::move(answer.result);
   }
@@ -83,15 +121,39 @@ class RemoteServer final : public AutoObject {
     return "Application server " + address_ + ":" + std::to_string(port_);
   }
   void Disconnect() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    if (stream_) {
+      asio::error_code ignored;
+      stream_->lowest_layer().close(ignored);
+    }
+    stream_.reset();
+  }
+  template <class Buffers>
+  void Write(const Buffers& b) {
+    if (useTls_)
+      asio::write(*stream_, b);
+    else
+      asio::write(stream_->next_layer(), b);
+  }
+  template <class Buffers>
+  void Read(const Buffers& b) {
+    if (useTls_)
+      asio::read(*stream_, b);
+    else
+      asio::read(stream_->next_layer(), b);
   }
   Message Exchange(const Message& message) {
     const std::string frame = Frame(EncodeMessage(message));  // CodecError before anything is sent
     try {
-      SendAll(fd_, frame);
-      std::string payload;
-      if (!ReceiveFrame(fd_, buffer_, payload)) throw FrameError("the connection was closed");
+      Write(asio::buffer(frame));
+      std::array<unsigned char, 4> h{};
+      Read(asio::buffer(h));
+      const size_t length =
+          (size_t{h[0]} << 24) | (size_t{h[1]} << 16) | (size_t{h[2]} << 8) | h[3];
+      if (length > kClientMaxAnswerBytes)
+        throw FrameError("an answer of " + std::to_string(length) + " bytes exceeds the limit of " +
+                         std::to_string(kClientMaxAnswerBytes));
+      std::string payload(length, '\0');
+      Read(asio::buffer(payload));
       return DecodeMessage(payload);
     } catch (const std::exception& e) {
       Disconnect();
@@ -102,34 +164,64 @@ class RemoteServer final : public AutoObject {
   std::string address_;
   int port_;
   std::string serverClass_;
-  int fd_ = -1;
-  FrameBuffer buffer_;
+  std::optional<Credentials> credentials_;  // else the process's
+  asio::io_context io_;
+  std::optional<asio::ssl::context> tls_;
+  std::optional<asio::ssl::stream<tcp::socket>> stream_;
+  bool useTls_ = false;
+  std::optional<Args> selection_;  // the arguments of the last LoadTable
+  bool paged_ = false;             // the list was read in packets since
 };
 
-}  // namespace
-
-AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass) {
-  auto server = std::make_shared<RemoteServer>(address, port, serverClass);
-  server->Connect();
-  return server;
-}
-
-namespace {
-std::mutex credentialsMutex;
+std::mutex settingsMutex;
 Credentials& StoredCredentials() {
   static Credentials credentials;
   return credentials;
 }
+std::optional<std::string>& StoredCaFile() {
+  static std::optional<std::string> caFile;
+  return caFile;
+}
+
 }  // namespace
 
+AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass) {
+  auto server = std::make_shared<RemoteServer>(address, port, serverClass, std::nullopt);
+  server->Connect();
+  return server;
+}
+
+AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass,
+                         Credentials credentials) {
+  auto server = std::make_shared<RemoteServer>(address, port, serverClass, std::move(credentials));
+  server->Connect();
+  return server;
+}
+
 void SetClientCredentials(Credentials credentials) {
-  std::lock_guard lock(credentialsMutex);
+  std::lock_guard lock(settingsMutex);
   StoredCredentials() = std::move(credentials);
 }
 
 Credentials ClientCredentials() {
-  std::lock_guard lock(credentialsMutex);
+  std::lock_guard lock(settingsMutex);
   return StoredCredentials();
+}
+
+void SetClientCaFile(std::optional<std::string> caFile) {
+  std::lock_guard lock(settingsMutex);
+  StoredCaFile() = std::move(caFile);
+}
+
+std::string ClientCaFile() {
+  {
+    std::lock_guard lock(settingsMutex);
+    if (StoredCaFile()) return *StoredCaFile();
+  }
+  config::TCorvaneIniC ini;
+  if (!ini.Load() || ini.IniFileName.empty()) return {};
+  const os::ProfileFile profile(std::filesystem::path(os::AnsiToUtf8(ini.IniFileName)));
+  return os::AnsiToUtf8(profile.ReadString("AppServer", "CaFile", ""));
 }
 
 }  // namespace pxq::appserver

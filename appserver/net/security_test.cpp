@@ -1,5 +1,7 @@
 // What the server exposes: it listens on loopback unless the installation names another
-// address, and its query operation runs no statement made of its arguments.
+// address, which it does only with TLS; TLS clients accept only a certificate of their
+// authority for the address they connect to; its query operation runs no statement made of its
+// arguments.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 #include "appserver/net/server.h"
 #include "appserver/server/settings.h"
 #include "appserver/store/seed.h"
+#include "appserver/testing/certificates.h"
 #include "testing/testing.h"
 
 namespace pxq::appserver {
@@ -53,8 +56,15 @@ class ServerSecurity : public ::testing::Test {
     SeedDemo(*store, demo);
     auto context = std::make_shared<ServerContext>();
     context->openStore = MakeStoreFactory(config_);
+    context->authenticate = [](const Credentials& c) {
+      if (c.secret != "good") throw AccessDenied("Wrong user or password");
+      return SessionIdentity{c.user, c.company, false};
+    };
     context_ = context;
+    SetClientCredentials({"U01", "DEMO", "good"});
+    SetClientCaFile("");
   }
+  void TearDown() override { SetClientCaFile(std::nullopt); }
   // Every row of the tables the query operation reads, and of the jobs.
   std::string Dump() {
     auto store = OpenStore(config_);
@@ -96,8 +106,17 @@ TEST_F(ServerSecurity, ListensOnLoopbackUnlessTheInstallationNamesAnotherAddress
   server.Start();
   in_addr loopback{htonl(INADDR_LOOPBACK)};
   EXPECT_TRUE(Reachable(loopback, server.Port()));
-  // Configured for every address, the same server is reachable on the others too.
+  // Every address needs TLS; with it the same server is reachable on the others too.
   options.address = "0.0.0.0";
+  try {
+    AppServer(context_, options).Start();
+    FAIL() << "listened on every address without TLS";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("without TLS"), std::string::npos) << e.what();
+  }
+  const auto files = testing::MakeTestCertificates(dir_ / "tls");
+  options.certificateFile = files.certificate.string();
+  options.privateKeyFile = files.key.string();
   AppServer everywhere(context_, options);
   everywhere.Start();
   for (const in_addr& other : OtherAddresses()) {
@@ -105,6 +124,56 @@ TEST_F(ServerSecurity, ListensOnLoopbackUnlessTheInstallationNamesAnotherAddress
     EXPECT_FALSE(Reachable(other, server.Port()));
     EXPECT_TRUE(Reachable(other, everywhere.Port()));
   }
+}
+
+// With a certificate the link is TLS: a client of the server's authority connects by name or
+// address; a plain client, one of another authority, and one connecting by an address the
+// certificate does not name are refused, and so is a server whose key does not fit.
+TEST_F(ServerSecurity, TlsClientsAcceptOnlyTheirAuthoritysCertificateForTheAddress) {
+  const auto files = testing::MakeTestCertificates(dir_ / "tls");
+  ServerOptions options;
+  options.port = 0;
+  options.certificateFile = files.certificate.string();
+  options.privateKeyFile = files.key.string();
+  AppServer server(context_, options);
+  server.Start();
+  const int port = server.Port();
+  options.address = "127.0.0.2";
+  options.port = port;
+  AppServer other(context_, options);
+  other.Start();
+  SetClientCaFile(files.authority.string());
+  for (const char* address : {"127.0.0.1", "localhost"}) {
+    const Variant client(ConnectAppServer(address, port, kReportCounterClass));
+    EXPECT_EQ(Call(client, "ErrorDescript"), Variant(u"")) << address;
+  }
+  struct Case {
+    std::string caFile;
+    const char* address;
+    const char* error;
+  } refused[] = {
+      {"", "127.0.0.1", "connection lost"},  // plain TCP to a TLS server
+      {files.stranger.string(), "127.0.0.1", "no TLS connection"},
+      {files.authority.string(), "127.0.0.2", "no TLS connection"},  // not the certificate's
+      {(dir_ / "missing.pem").string(), "127.0.0.1", "certificate authority file"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.caFile + " " + c.address);
+    SetClientCaFile(c.caFile);
+    try {
+      ConnectAppServer(c.address, port, kReportCounterClass);
+      ADD_FAILURE() << "connected";
+    } catch (const AutomationError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+  // A TLS client of a plain server fails too, and a key that is not the certificate's stops Start.
+  SetClientCaFile(files.authority.string());
+  AppServer plain(context_, {"127.0.0.1", 0, 1 << 20, {}});
+  plain.Start();
+  EXPECT_THROW(ConnectAppServer("127.0.0.1", plain.Port(), kReportCounterClass), AutomationError);
+  options.certificateFile = files.stranger.string();
+  EXPECT_THROW(AppServer(context_, options).Start(), std::runtime_error);
 }
 
 TEST_F(ServerSecurity, TheQueryOperationRunsNoStatementMadeOfItsArguments) {

@@ -1,20 +1,35 @@
-// The TCP server of pxappserver: many clients at once, one thread and one session object
-// (TdmReportCounter with its own store connection) a connection.
+// The TCP server of pxappserver: many clients at once on a fixed number of threads, one session
+// object (TdmReportCounter with its own store connection) a connection.
 //
-// A connection starts with a hello naming the class "ReportCounterS.dmReportCounter"; then every
-// frame is a call, answered with the result and the arguments as the callee left them, or with
-// a failure carrying the error's text (the connection stays). A frame above the size limit, a
-// malformed frame, a wrong hello and an unknown method end that connection with a failure frame
-// (when it can still be sent) and a logged reason; the server keeps serving the others.
+// One thread waits for the network (accepting, reading, writing and timing out every connection
+// without blocking); a fixed pool of workers decodes the frames and runs the calls. No thread is
+// started for a connection, so a connection costs a socket and its buffers, and a slow or silent
+// client holds no thread.
+//
+// A connection starts with a hello naming the class "ReportCounterS.dmReportCounter" and
+// carrying credentials; the server checks them with the context's authenticator and refuses the
+// session (a failure frame with the reason, then the connection is closed) when they are
+// missing or wrong or when no authenticator is set. Then every frame is a call, answered with the
+// result and the arguments as the callee left them, or with a failure carrying the error's text
+// (the connection stays); an answer larger than `maxAnswerBytes` is replaced by a failure saying
+// so. A frame above the size limit, a malformed frame or one holding too many values, a wrong
+// hello, an unknown method, a frame not complete within the read timeout and a connection idle
+// beyond the idle timeout end that connection with a failure frame (when it can still be sent)
+// and a logged reason; the server keeps serving the others.
+//
+// Limits: beyond `maxConnections` a client gets the failure "server busy" and is closed, and so
+// is one whose frame would take the bytes held for unanswered frames of all connections beyond
+// `maxPendingBytes`; when accepting fails for want of descriptors or memory the server logs it,
+// waits a little (up to a second) and tries again, never giving up.
+//
+// With a certificate and its key every connection is TLS (1.2 or later). Start refuses to listen
+// on an address other than loopback without them.
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "appserver/service/report_counter.h"
 #include "appserver/wire/frame.h"
@@ -22,11 +37,29 @@
 namespace pxq::appserver {
 
 struct ServerOptions {
-  std::string address = "127.0.0.1";
-  int port = 211;  // 0: any free port
-  size_t maxFrameBytes = wire::kDefaultMaxFrameBytes;
-  // Receives one line for every connection ended for a reason, and for start and stop.
-  std::function<void(const std::string&)> log;
+  using LogFunction = std::function<void(const std::string&)>;
+  ServerOptions(std::string address_ = "127.0.0.1", int port_ = 211,
+                size_t maxFrameBytes_ = wire::kDefaultMaxFrameBytes, LogFunction log_ = {})
+      : address(std::move(address_)),
+        port(port_),
+        maxFrameBytes(maxFrameBytes_),
+        log(std::move(log_)) {}
+
+  std::string address;
+  int port;  // 0: any free port
+  size_t maxFrameBytes;
+  // Receives one line for every connection ended for a reason, and for start and stop. The
+  // lines quote what clients sent escaped and cut short (LogSafe).
+  LogFunction log;
+  int workers = 8;
+  int maxConnections = 64;
+  std::chrono::milliseconds idleTimeout = std::chrono::minutes(10);
+  std::chrono::milliseconds readTimeout = std::chrono::seconds(30);
+  size_t maxAnswerBytes = wire::kDefaultMaxAnswerBytes;
+  size_t maxPendingBytes = size_t{256} << 20;
+  // PEM files; both set: TLS on every connection.
+  std::string certificateFile;
+  std::string privateKeyFile;
 };
 
 class AppServer {
@@ -36,29 +69,33 @@ class AppServer {
   AppServer(const AppServer&) = delete;
   AppServer& operator=(const AppServer&) = delete;
 
-  // Binds, listens and accepts on a thread of its own; std::runtime_error when it cannot bind.
+  // Binds, listens and starts the threads; std::runtime_error when it cannot bind, when the
+  // certificate or key cannot be used, or when the address is not loopback and no certificate is
+  // set.
   void Start();
-  // Stops accepting, ends every connection and waits for their threads.
+  // Stops accepting, ends every connection and waits for the threads.
   void Stop();
   int Port() const { return port_; }
+  // Connections open now (refused ones included while their refusal is sent).
+  int Connections() const;
 
  private:
-  struct Session;
-  void Accept();
-  void Serve(Session& session);
-  void Log(const std::string& line);
-
+  struct Impl;
+  class Connection;
   std::shared_ptr<const ServerContext> context_;
   ServerOptions options_;
-  int listenFd_ = -1;
   int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptThread_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Session>> sessions_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // True when `name` is a method of the report counter class.
 bool IsReportCounterMethod(std::string_view name);
+
+// True for a loopback address ("127.x.y.z", "::1", "localhost").
+bool IsLoopbackAddress(const std::string& address);
+
+// `text` fit for one log line: control characters and backslashes escaped (\r, \n, \t, \\,
+// \xNN), at most `maxBytes` bytes of it kept, followed by "... (N bytes)" when cut.
+std::string LogSafe(std::string_view text, size_t maxBytes = 512);
 
 }  // namespace pxq::appserver

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -31,6 +32,13 @@ namespace {
 
 Variant A(std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); }
 
+// Admits any user whose secret is "good", as that user of the company named.
+SessionIdentity StubAuthenticate(const Credentials& c) {
+  if (c.secret != "good") throw AccessDenied("Wrong user or password");
+  return {c.user, c.company, false};
+}
+Credentials Good(const std::string& user) { return {user, "DEMO", "good"}; }
+
 class ServerTest : public ::testing::TestWithParam<const char*> {
  protected:
   bool Start(int port = 0) {
@@ -46,12 +54,15 @@ class ServerTest : public ::testing::TestWithParam<const char*> {
       auto context = std::make_shared<ServerContext>();
       context->openStore = MakeStoreFactory(config_);
       context->clock = [] { return std::string("20240501080000"); };
+      context->authenticate = StubAuthenticate;
       context_ = context;
     }
+    SetClientCredentials(Good("U01"));
     ServerOptions options{"127.0.0.1", port, 4096, [this](const std::string& line) {
                             std::lock_guard lock(logMutex_);
                             log_.push_back(line);
                           }};
+    options.maxAnswerBytes = maxAnswerBytes_;
     server_ = std::make_unique<AppServer>(context_, options);
     server_->Start();
     return true;
@@ -62,16 +73,17 @@ class ServerTest : public ::testing::TestWithParam<const char*> {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
-  // A raw connection that sends `bytes` after a proper hello and answers what comes back.
-  std::string RawExchange(const std::string& bytes) {
+  // A raw connection that sends `bytes` after `hello` and answers what comes back.
+  std::string RawExchange(const std::string& bytes, std::optional<std::string> hello = {}) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(server_->Port()));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    wire::SendAll(fd, wire::Frame(wire::EncodeMessage(
-                          {wire::MessageKind::Hello, kReportCounterClass, Variant(), {}})));
+    wire::Message greeting{wire::MessageKind::Hello, kReportCounterClass, Variant(), {}};
+    greeting.credentials = Good("U01");
+    wire::SendAll(fd, hello ? *hello : wire::Frame(wire::EncodeMessage(greeting)));
     wire::SendAll(fd, bytes);
     std::string all;
     char buf[4096];
@@ -85,9 +97,10 @@ class ServerTest : public ::testing::TestWithParam<const char*> {
   std::string skip_;
   StoreConfig config_;
   std::shared_ptr<const ServerContext> context_;
-  std::unique_ptr<AppServer> server_;
+  size_t maxAnswerBytes_ = wire::kDefaultMaxAnswerBytes;
   std::mutex logMutex_;
   std::vector<std::string> log_;
+  std::unique_ptr<AppServer> server_;  // last: it logs into log_ until it stops
 };
 
 #define START_OR_SKIP()      \
@@ -174,6 +187,120 @@ TEST_P(ServerTest, BadFramesEndOnlyTheirOwnConnection) {
   EXPECT_THROW(ConnectAppServer("127.0.0.1", server_->Port(), "Other.Class"), AutomationError);
 }
 
+// A session opens only with credentials the authenticator admits; the refusal says why and the
+// connection is closed. Without an authenticator no session opens at all.
+TEST_P(ServerTest, SessionsOpenOnlyWithCredentialsTheAuthenticatorAdmits) {
+  START_OR_SKIP();
+  const std::string call = wire::Frame(
+      wire::EncodeMessage({wire::MessageKind::Call, "GetSysInfo", Variant(), {Variant("DEMO")}}));
+  const std::string anonymous = wire::Frame("\x92\x02" + std::string("\xBE") + kReportCounterClass);
+  wire::Message wrong{wire::MessageKind::Hello, kReportCounterClass, Variant(), {}};
+  wrong.credentials = {"U02", "DEMO", "bad"};
+  struct Case {
+    std::string hello;
+    const char* reason;
+  } cases[] = {
+      {anonymous, "the hello carries no credentials"},
+      {wire::Frame(wire::EncodeMessage(wrong)), "Wrong user or password"},
+      {call, "the first frame is not a hello"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = RawExchange(call, c.hello);
+    EXPECT_NE(answer.find(c.reason), std::string::npos) << c.reason;
+    EXPECT_EQ(answer.find("\x93\x00"), std::string::npos) << "a call was answered: " << c.reason;
+  }
+  try {
+    ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass, {"U01", "DEMO", "bad"});
+    FAIL() << "wrong credentials opened a session";
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("Wrong user or password"), std::string::npos) << e.what();
+  }
+  const Variant good(ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass));
+  EXPECT_EQ(Call(good, "ErrorDescript"), Variant(u""));
+
+  auto open = std::make_shared<ServerContext>(*context_);
+  open->authenticate = nullptr;
+  AppServer closed(open, {"127.0.0.1", 0, 4096, {}});
+  closed.Start();
+  try {
+    ConnectAppServer("127.0.0.1", closed.Port(), kReportCounterClass);
+    FAIL() << "a server without an authenticator opened a session";
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("no authentication is configured"), std::string::npos)
+        << e.what();
+  }
+}
+
+// The server never sends an answer the client cannot take: a larger one becomes a failure that
+// says so and the connection stays. A connection lost and made again gives the new session the
+// list selection of the old one, and a list read in packets fails loudly instead of starting over.
+TEST_P(ServerTest, LargeAnswersAreRefusedAndAReconnectedSessionKeepsItsSelection) {
+  maxAnswerBytes_ = 2000;
+  START_OR_SKIP();
+  const Variant client(ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass));
+  const std::u16string longName(100, u'n');
+  for (int i = 0; i < 30; ++i)
+    Call(client, "InsertConTable",
+         {A({Variant(longName + os::Utf8ToWide(std::to_string(i))), Variant("U01"),
+             Variant("20240501"), Variant("PXQR07"), Variant("ed02.text;"), Variant("v"),
+             Variant(false)})});
+  Call(client, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})});
+  try {
+    Call(client, "AS_GetRecords", {Variant("pvdConSave")});
+    FAIL() << "an answer above the limit was sent";
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("exceeds the limit of 2000"), std::string::npos)
+        << e.what();
+  }
+  // In packets it fits.
+  EXPECT_EQ(Call(client, "AS_GetRecords", {Variant("pvdConSave"), Variant(3)})
+                .Array()[1]
+                .Array()
+                .Length(),
+            3);
+  Call(client, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})});
+
+  const int port = server_->Port();
+  auto restart = [&] {
+    server_.reset();
+    EXPECT_THROW(Call(client, "ErrorDescript"), AutomationError);  // the connection is lost
+    ASSERT_TRUE(Start(port));
+  };
+  restart();
+  // The selection was made again: the packets start at the list's beginning.
+  const Variant first = Call(client, "AS_GetRecords", {Variant("pvdConSave"), Variant(1)});
+  EXPECT_EQ(first.Array()[1].Array()[0].Array()[0], Variant(longName + u"0"));
+  EXPECT_EQ(Call(client, "AS_GetRecords", {Variant("pvdConSave"), Variant(2)})
+                .Array()[1]
+                .Array()
+                .Length(),
+            2);
+  restart();
+  try {
+    Call(client, "AS_GetRecords", {Variant("pvdConSave"), Variant(2)});
+    FAIL() << "a list read in packets went on after a reconnect";
+  } catch (const AutomationError& e) {
+    EXPECT_NE(std::string(e.what()).find("load the list again"), std::string::npos) << e.what();
+  }
+  Call(client, "LoadTable", {A({Variant("U01"), Variant("PXQR07")})});
+  EXPECT_EQ(Call(client, "AS_GetRecords", {Variant("pvdConSave"), Variant(2)})
+                .Array()[1]
+                .Array()
+                .Length(),
+            2);
+}
+
+TEST(LogSafeTest, EscapesControlCharactersAndCutsLongTexts) {
+  EXPECT_EQ(LogSafe("Load\r\n2026-01-01 forged\x1B[31m\\"),
+            "Load\\r\\n2026-01-01 forged\\x1B[31m\\\\");
+  const std::string cut = LogSafe(std::string(8 << 20, 'x'));
+  EXPECT_EQ(cut, std::string(512, 'x') + "... (8388608 bytes)");
+  EXPECT_TRUE(IsLoopbackAddress("127.0.0.1"));
+  EXPECT_TRUE(IsLoopbackAddress("::1"));
+  EXPECT_FALSE(IsLoopbackAddress("0.0.0.0"));
+  EXPECT_FALSE(IsLoopbackAddress("192.168.1.5"));
+}
+
 // Fifty clients at once for a bounded time (PXQ_LOAD_SECONDS, 2 by default; longer runs outside
 // the test command), each saving, renaming and deleting its schemes and registering jobs, and
 // keeping what it expects; afterwards every row is checked. The figure is printed.
@@ -200,7 +327,8 @@ TEST_P(ServerTest, FiftyClientsSavingSchemesAndRegisteringJobsLoseNothing) {
         if (me.errors++ == 0) me.firstError = what;
       };
       try {
-        const Variant server(ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass));
+        const Variant server(
+            ConnectAppServer("127.0.0.1", server_->Port(), kReportCounterClass, Good(user)));
         testing::PackageSpec spec;
         spec.user = user;
         const auto key = [&](const std::u16string& name) {

@@ -5,6 +5,11 @@
 
 namespace pxq::appserver {
 
-void RegisterAppServerTransport() { dialog::SetSocketTransport(ConnectAppServer); }
+void RegisterAppServerTransport() {
+  dialog::SetSocketTransport(
+      [](const std::string& address, int port, const std::string& serverName) {
+        return ConnectAppServer(address, port, serverName);
+      });
+}
 
 }  // namespace pxq::appserver

@@ -9,7 +9,9 @@
 // Options (override the installation's settings): --store FILE (SQLite), --pg CONNINFO,
 // --listen ADDRESS:PORT, --work FOLDER (repeatable), --reports FOLDER, --no-runner, --no-web,
 // --web PORT (the web report site's port; 0: off),
-// --portal PORT (0: off), --lines N, --schemes N, --company CODE (seed).
+// --portal PORT (0: off), --lines N, --schemes N, --company CODE (seed), --certificate FILE and
+// --key FILE (TLS), --workers N, --max-connections N, --idle-timeout SECONDS,
+// --read-timeout SECONDS.
 #include <signal.h>
 
 #include <condition_variable>
@@ -37,10 +39,11 @@ void Log(const std::string& line) {
 }
 
 int Usage() {
-  std::cerr
-      << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
-         "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
-         "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] [--company CODE]\n";
+  std::cerr << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
+               "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
+               "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] "
+               "[--company CODE] [--certificate FILE --key FILE] [--workers N] "
+               "[--max-connections N] [--idle-timeout SECONDS] [--read-timeout SECONDS]\n";
   return 2;
 }
 
@@ -104,6 +107,18 @@ int main(int argc, char** argv) {
         demo.schemes = std::stoi(value());
       } else if (o == "--company") {
         demo.company = value();
+      } else if (o == "--certificate") {
+        s.certificateFile = value();
+      } else if (o == "--key") {
+        s.privateKeyFile = value();
+      } else if (o == "--workers") {
+        s.workers = std::stoi(value());
+      } else if (o == "--max-connections") {
+        s.maxConnections = std::stoi(value());
+      } else if (o == "--idle-timeout") {
+        s.idleTimeoutSeconds = std::stoi(value());
+      } else if (o == "--read-timeout") {
+        s.readTimeoutSeconds = std::stoi(value());
       } else {
         return Usage();
       }
@@ -149,7 +164,16 @@ int main(int argc, char** argv) {
     context->codePage = s.dbCodePage;
     context->log = Log;
     context->authenticate = MakeStoreAuthenticator(context->openStore, Log);
-    AppServer server(context, {s.listenAddress, s.listenPort, s.maxFrameBytes, Log});
+    ServerOptions options{s.listenAddress, s.listenPort, s.maxFrameBytes, Log};
+    options.workers = s.workers;
+    options.maxConnections = s.maxConnections;
+    options.idleTimeout = std::chrono::seconds(s.idleTimeoutSeconds);
+    options.readTimeout = std::chrono::seconds(s.readTimeoutSeconds);
+    options.maxAnswerBytes = s.maxAnswerBytes;
+    options.maxPendingBytes = s.maxPendingBytes;
+    options.certificateFile = s.certificateFile;
+    options.privateKeyFile = s.privateKeyFile;
+    AppServer server(context, options);
     server.Start();
     std::printf("%d\n", server.Port());  // the port, for scripts that ask for any free one
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "appserver/server/settings.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "lib/config/corvane_ini.h"
@@ -44,6 +45,20 @@ ServerSettings ReadServerSettings() {
   s.listenPort = profile.ReadInteger("AppServer", "ListenPort", 211);
   s.maxFrameBytes = static_cast<size_t>(
       std::max(1024, profile.ReadInteger("AppServer", "MaxFrameBytes", 16 << 20)));
+  s.workers = std::clamp(profile.ReadInteger("AppServer", "Workers", 8), 1, 256);
+  s.maxConnections = std::clamp(profile.ReadInteger("AppServer", "MaxConnections", 64), 1, 100000);
+  s.idleTimeoutSeconds = std::max(1, profile.ReadInteger("AppServer", "IdleTimeout", 600));
+  s.readTimeoutSeconds = std::max(1, profile.ReadInteger("AppServer", "ReadTimeout", 30));
+  s.maxAnswerBytes = static_cast<size_t>(
+      std::clamp(profile.ReadInteger("AppServer", "MaxAnswerBytes", 64 << 20), 1 << 16, 256 << 20));
+  s.maxPendingBytes = static_cast<size_t>(
+      std::max(1 << 20, profile.ReadInteger("AppServer", "MaxPendingBytes", 256 << 20)));
+  auto file = [&](const char* key) -> std::string {
+    const std::string name = os::AnsiToUtf8(profile.ReadString("AppServer", key, ""));
+    return name.empty() ? name : config::ResolvePath(name, s.installFolder.string() + "/");
+  };
+  s.certificateFile = file("Certificate");
+  s.privateKeyFile = file("PrivateKey");
   s.runnerInterval = std::max(1, profile.ReadInteger("AppServer", "RunnerInterval", 30));
   s.jobLeaseSeconds = std::max(60, profile.ReadInteger("AppServer", "JobLeaseSeconds", 6 * 3600));
   const std::string inProcess = profile.ReadString("AppServer", "InProcessRunner", "1");

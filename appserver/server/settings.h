@@ -4,7 +4,12 @@
 //   store       [DBE Setting] MainDBType "POSTGRESQL" (or "PGSQL"): MainDBName is a libpq
 //               connection string; any other type: an SQLite file, MainDBName resolved against
 //               the installation folder, "Data/corvane.db" when empty
-//   listening   [AppServer] ListenAddress (127.0.0.1), ListenPort (211), MaxFrameBytes (16 MiB)
+//   listening   [AppServer] ListenAddress (127.0.0.1), ListenPort (211), MaxFrameBytes (16 MiB),
+//               Workers (threads running calls, 8), MaxConnections (64), IdleTimeout seconds
+//               (600), ReadTimeout seconds for one frame (30), MaxAnswerBytes (64 MiB, at most
+//               256 MiB), MaxPendingBytes (256 MiB: received frames not yet answered, all
+//               connections together), Certificate and PrivateKey (PEM files: TLS; required to
+//               listen on an address other than loopback)
 //   runner      [AppServer] RunnerInterval seconds between passes (30), JobLeaseSeconds (21600),
 //               InProcessRunner yes/no (1: the in-process class runs due jobs while its host is
 //               open); the work-library folders of [WorkDLLPath]; report files under
@@ -36,6 +41,13 @@ struct ServerSettings {
   std::string listenAddress = "127.0.0.1";
   int listenPort = 211;
   size_t maxFrameBytes = 16u << 20;
+  int workers = 8;
+  int maxConnections = 64;
+  int idleTimeoutSeconds = 600;
+  int readTimeoutSeconds = 30;
+  size_t maxAnswerBytes = 64u << 20;
+  size_t maxPendingBytes = 256u << 20;
+  std::string certificateFile, privateKeyFile;
   int runnerInterval = 30;
   int jobLeaseSeconds = 6 * 3600;
   bool inProcessRunner = true;

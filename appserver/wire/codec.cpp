@@ -2,6 +2,7 @@
 
 #include <msgpack.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -165,12 +166,57 @@ Variant Unpack(const msgpack::object& o, size_t depth) {
   }
 }
 
-msgpack::object_handle Parse(std::string_view bytes) {
+// Counts the objects of a payload and checks its depth without building anything, so that a
+// frame is refused before decoding it could cost more memory than its budget allows.
+struct BudgetCheck : msgpack::null_visitor {
+  size_t objects = 0, maxObjects = 0, depth = 0;
+  bool tooMany = false, tooDeep = false;
+  bool Count() {
+    if (++objects <= maxObjects) return true;
+    tooMany = true;
+    return false;
+  }
+  bool visit_nil() { return Count(); }
+  bool visit_boolean(bool) { return Count(); }
+  bool visit_positive_integer(uint64_t) { return Count(); }
+  bool visit_negative_integer(int64_t) { return Count(); }
+  bool visit_float32(float) { return Count(); }
+  bool visit_float64(double) { return Count(); }
+  bool visit_str(const char*, uint32_t) { return Count(); }
+  bool visit_bin(const char*, uint32_t) { return Count(); }
+  bool visit_ext(const char*, uint32_t) { return Count(); }
+  bool start_array(uint32_t) {
+    if (++depth > kMaxDepth + 2) {
+      tooDeep = true;
+      return false;
+    }
+    return Count();
+  }
+  bool end_array() {
+    --depth;
+    return true;
+  }
+  bool start_map(uint32_t) { return Count(); }
+};
+
+msgpack::object_handle Parse(std::string_view bytes, DecodeBudget budget) {
+  const size_t n = bytes.size();
+  BudgetCheck check;
+  check.maxObjects = budget.base + n / std::max<size_t>(1, budget.bytesPerObject);
+  size_t offset = 0;
+  try {
+    msgpack::v2::parse(bytes.data(), n, offset, check);
+  } catch (const std::exception&) {
+    // malformed bytes are reported by the parse below
+  }
+  if (check.tooDeep) throw CodecError("Values nested too deeply");
+  if (check.tooMany)
+    throw CodecError("Message of " + std::to_string(n) + " bytes holds more than " +
+                     std::to_string(check.maxObjects) + " values");
   // Every element takes at least one byte, so no count may exceed the input; the array limit
   // also bounds what the parser reserves for a claimed length before reading the elements.
-  const size_t n = bytes.size();
   const msgpack::unpack_limit limit(std::min<size_t>(n, 1u << 20), 0, n, n, n, kMaxDepth + 2);
-  size_t offset = 0;
+  offset = 0;
   msgpack::object_handle handle;
   try {
     handle = msgpack::unpack(bytes.data(), n, offset, nullptr, nullptr, limit);
@@ -203,8 +249,8 @@ std::string EncodeVariant(const Variant& value) {
   return std::string(buffer.data(), buffer.size());
 }
 
-Variant DecodeVariant(std::string_view bytes) {
-  auto handle = Parse(bytes);
+Variant DecodeVariant(std::string_view bytes, DecodeBudget budget) {
+  auto handle = Parse(bytes, budget);
   return Unpack(handle.get(), 0);
 }
 
@@ -227,9 +273,13 @@ std::string EncodeMessage(const Message& m) {
       packArgs();
       break;
     case MessageKind::Hello:
-      p.pack_array(2);
+      p.pack_array(3);
       p.pack_int(2);
       packStr(m.name);
+      p.pack_array(3);
+      for (const std::string* s :
+           {&m.credentials.user, &m.credentials.company, &m.credentials.secret})
+        packStr(*s);
       break;
     case MessageKind::Answer:
       p.pack_array(3);
@@ -246,8 +296,8 @@ std::string EncodeMessage(const Message& m) {
   return std::string(buffer.data(), buffer.size());
 }
 
-Message DecodeMessage(std::string_view bytes) {
-  auto handle = Parse(bytes);
+Message DecodeMessage(std::string_view bytes, DecodeBudget budget) {
+  auto handle = Parse(bytes, budget);
   const msgpack::object& o = handle.get();
   if (o.type != msgpack::type::ARRAY || o.via.array.size < 2 ||
       o.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER)
@@ -262,9 +312,16 @@ Message DecodeMessage(std::string_view bytes) {
       m.args = Args(a.ptr[2]);
       return m;
     case 2:
-      if (a.size != 2) break;
+      if (a.size != 2 && a.size != 3) break;
       m.kind = MessageKind::Hello;
       m.name = Str(a.ptr[1]);
+      m.anonymous = a.size == 2;
+      if (a.size == 3) {
+        const msgpack::object& c = a.ptr[2];
+        if (c.type != msgpack::type::ARRAY || c.via.array.size != 3)
+          throw CodecError("Malformed message: credentials");
+        m.credentials = {Str(c.via.array.ptr[0]), Str(c.via.array.ptr[1]), Str(c.via.array.ptr[2])};
+      }
       return m;
     case 0:
       if (a.size != 3) break;

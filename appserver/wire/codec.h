@@ -19,7 +19,11 @@
 // Maps, unsigned integers above the 64-bit signed range and other ext types are malformed.
 //
 // A call:    [1, method name (str), [argument, ...]]
-// A hello:   [2, server class name (str)]           first frame of a connection
+// A hello:   [2, server class name (str), [user, company, secret] (str each)]
+//                                                    first frame of a connection; the secret is
+//                                                    a password or a session token. A hello
+//                                                    without the third element is anonymous
+//                                                    (decoded, and refused by the server)
 // An answer: [0, result, [argument, ...]]            the arguments as the callee left them
 // A failure: [3, error text (str)]
 #pragma once
@@ -30,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appserver/service/identity.h"
 #include "platform/variant/variant.h"
 
 namespace pxq::appserver::wire {
@@ -39,21 +44,39 @@ class CodecError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The most values a payload may decode to: `base` plus one for every `bytesPerObject` of its
+// bytes. Decoding builds about 64 bytes for every value, so a budget keeps what a payload costs
+// in memory a bounded multiple of its size; the default admits every payload that parses.
+struct DecodeBudget {
+  size_t base = 4096;
+  size_t bytesPerObject = 1;
+};
+// What a server admits in a client's frame: calls carry texts and short lists, so one value in
+// eight bytes is plenty, and a frame costs at most about ten times its size once decoded.
+inline constexpr DecodeBudget kClientFrameBudget{4096, 8};
+
 std::string EncodeVariant(const Variant& value);
-// CodecError for malformed bytes, trailing bytes, or nesting deeper than 64 levels.
-Variant DecodeVariant(std::string_view bytes);
+// CodecError for malformed bytes, trailing bytes, nesting deeper than 64 levels, or more values
+// than the budget admits (checked before anything is built).
+Variant DecodeVariant(std::string_view bytes, DecodeBudget budget = {});
 
 enum class MessageKind { Answer = 0, Call = 1, Hello = 2, Failure = 3 };
 
 struct Message {
-  MessageKind kind = MessageKind::Call;
+  Message(MessageKind kind_ = MessageKind::Call, std::string name_ = {}, Variant result_ = {},
+          std::vector<Variant> args_ = {})
+      : kind(kind_), name(std::move(name_)), result(std::move(result_)), args(std::move(args_)) {}
+
+  MessageKind kind;
   std::string name;           // method (call), class (hello), error text (failure), UTF-8
   Variant result;             // answer
   std::vector<Variant> args;  // call and answer
+  Credentials credentials;    // hello
+  bool anonymous = false;     // a hello that came without credentials
 };
 
 std::string EncodeMessage(const Message& message);
-Message DecodeMessage(std::string_view bytes);
+Message DecodeMessage(std::string_view bytes, DecodeBudget budget = {});
 
 // Hexadecimal form of bytes (upper case), and back; CodecError for a bad hexadecimal text.
 std::string ToHex(std::string_view bytes);

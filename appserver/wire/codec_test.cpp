@@ -50,6 +50,36 @@ TEST(CodecTest, MalformedInputIsRefused) {
   EXPECT_THROW(EncodeVariant(Variant(AutoRef())), CodecError);
 }
 
+TEST(CodecTest, HelloCarriesCredentialsAndAnAnonymousOneIsMarked) {
+  Message hello{MessageKind::Hello, "Some.Class", Variant(), {}};
+  hello.credentials = {"U01", "DEMO", "p\xC3\xA4ss"};
+  const Message back = DecodeMessage(EncodeMessage(hello));
+  EXPECT_EQ(back.kind, MessageKind::Hello);
+  EXPECT_FALSE(back.anonymous);
+  EXPECT_EQ(back.credentials.user, "U01");
+  EXPECT_EQ(back.credentials.company, "DEMO");
+  EXPECT_EQ(back.credentials.secret, "p\xC3\xA4ss");
+  EXPECT_TRUE(DecodeMessage("\x92\x02\xA1x").anonymous);  // [2, "x"]
+  EXPECT_THROW(DecodeMessage("\x93\x02\xA1x\x92\xA1u\xA1"
+                             "c"),
+               CodecError);  // two texts
+}
+
+// A budget refuses payloads of many small values before building them, whatever their shape.
+TEST(CodecTest, TheBudgetRefusesPayloadsOfTooManyValues) {
+  const std::string nils =
+      std::string("\x93\x01\xA9LoadTable\xDD\x00\x01\x00\x00", 17) + std::string(65536, '\xC0');
+  EXPECT_NO_THROW(DecodeMessage(nils));  // no budget beyond one value a byte
+  EXPECT_THROW(DecodeMessage(nils, kClientFrameBudget), CodecError);
+  std::string nested("\x93\x01\xA9LoadTable\xDD\x00\x00\x80\x00", 17);
+  for (int i = 0; i < 32768; ++i) nested += "\x91\xC0";  // [[nil], [nil], ...]
+  EXPECT_THROW(DecodeMessage(nested, kClientFrameBudget), CodecError);
+  // Texts of any size pass: the budget counts values, not bytes.
+  Message call{
+      MessageKind::Call, "InsertConTable", Variant(), {Variant(std::string(1 << 20, 'x'))}};
+  EXPECT_EQ(DecodeMessage(EncodeMessage(call), kClientFrameBudget).args, call.args);
+}
+
 TEST(FrameTest, SplitsFramesAndRefusesOversizedOnes) {
   FrameBuffer buffer(10);
   const std::string two = Frame("abc") + Frame("");

@@ -15,6 +15,10 @@ class FrameError : public std::runtime_error {
 };
 
 inline constexpr size_t kDefaultMaxFrameBytes = 16u << 20;
+// The largest answer a server sends by default, and the largest a client reads: a server's
+// setting may lie anywhere up to the client's limit.
+inline constexpr size_t kDefaultMaxAnswerBytes = 64u << 20;
+inline constexpr size_t kClientMaxAnswerBytes = 256u << 20;
 
 // Collects received bytes and hands out whole frames.
 class FrameBuffer {

@@ -1,5 +1,6 @@
 // Fuzz target: bytes received on a server connection, split into frames and decoded as
-// messages. Whatever decodes must survive a second encode and decode unchanged.
+// messages within the budget a server admits. Whatever decodes must survive a second encode and
+// decode unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     while (buffer.Next(payload)) {
       try {
-        const std::string once = EncodeMessage(DecodeMessage(payload));
+        const std::string once = EncodeMessage(DecodeMessage(payload, kClientFrameBudget));
         if (EncodeMessage(DecodeMessage(once)) != once) std::abort();
       } catch (const CodecError&) {
       }
