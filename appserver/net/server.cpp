@@ -3,8 +3,12 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -64,6 +68,8 @@ std::string LogSafe(std::string_view text, size_t maxBytes) {
 
 namespace {
 constexpr char kBusy[] = "server busy";
+constexpr size_t kHeavyFrameBytes = 256u << 10;
+constexpr int kHeavyNice = 5;
 }  // namespace
 
 // What the connections share. The counters come first: connections still held by the event loop
@@ -81,6 +87,10 @@ struct AppServer::Impl {
   asio::steady_timer backoff{io};
   std::chrono::milliseconds backoffDelay{0};
   std::optional<asio::thread_pool> workers;
+  // Heavy work runs apart, on fewer threads of a lower scheduling priority: hellos (a password
+  // check is slow and memory-hard on purpose) and frames above kHeavyFrameBytes. A flood of
+  // either takes these threads only and yields the processor to the calls of open sessions.
+  std::optional<asio::thread_pool> heavy;
   std::thread ioThread;
   std::atomic<bool> stopping{false};
 
@@ -192,7 +202,8 @@ class AppServer::Connection : public std::enable_shared_from_this<Connection> {
     Read(asio::buffer(payload_), [self = shared_from_this()](const asio::error_code& ec, size_t) {
       self->timer_.cancel();
       if (ec) return self->Closed(self->timedOut_ ? self->timedOut_ : ec.message());
-      asio::post(*self->impl_->workers, [self] { self->Process(); });
+      const bool heavy = !self->counter_ || self->payload_.size() > kHeavyFrameBytes;
+      asio::post(heavy ? *self->impl_->heavy : *self->impl_->workers, [self] { self->Process(); });
     });
   }
 
@@ -268,7 +279,7 @@ class AppServer::Connection : public std::enable_shared_from_this<Connection> {
       return {};
     }
     if (!IsReportCounterMethod(in.name)) {
-      reason = "unknown method \"" + in.name + "\"";
+      reason = "unknown method \"" + LogSafe(in.name, 64) + "\"";
       return {};
     }
     Message call = in;
@@ -410,6 +421,16 @@ void AppServer::Start() {
     throw std::runtime_error("Cannot listen on " + where + ": " + e.what());
   }
   impl->workers.emplace(static_cast<size_t>(impl->options.workers));
+  const int heavy = (impl->options.workers + 3) / 4;
+  impl->heavy.emplace(static_cast<size_t>(heavy));
+  // Every thread of the heavy pool lowers its own priority (the latch makes each take one task).
+  std::latch lowered(heavy);
+  for (int i = 0; i < heavy; ++i)
+    asio::post(*impl->heavy, [&lowered] {
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHeavyNice);
+      lowered.arrive_and_wait();
+    });
+  lowered.wait();
   impl->Log("Listening on " + options_.address + ":" + std::to_string(port_) +
             (tls ? " (TLS)" : ""));
   impl->Accept();
@@ -434,8 +455,10 @@ void AppServer::Stop() {
   if (impl_->ioThread.joinable()) impl_->ioThread.join();
   asio::error_code ignored;
   impl_->acceptor.close(ignored);
-  impl_->workers->stop();
-  impl_->workers->join();
+  for (auto* pool : {&*impl_->workers, &*impl_->heavy}) {
+    pool->stop();
+    pool->join();
+  }
   impl_->Log("Stopped listening on " + options_.address + ":" + std::to_string(port_));
   impl_.reset();  // closes every connection
 }

@@ -2,9 +2,11 @@
 // object (TdmReportCounter with its own store connection) a connection.
 //
 // One thread waits for the network (accepting, reading, writing and timing out every connection
-// without blocking); a fixed pool of workers decodes the frames and runs the calls. No thread is
-// started for a connection, so a connection costs a socket and its buffers, and a slow or silent
-// client holds no thread.
+// without blocking); a fixed pool of `workers` threads decodes the frames and runs the calls, and
+// a quarter as many, at a lower scheduling priority, check the hellos' credentials (slow on
+// purpose) and take frames above 256 KiB, so that opening sessions and large frames never hold
+// up the short calls of open sessions. No thread is started for a connection: a connection
+// costs a socket and its buffers, and a slow or silent client holds no thread.
 //
 // A connection starts with a hello naming the class "ReportCounterS.dmReportCounter" and
 // carrying credentials; the server checks them with the context's authenticator and refuses the

@@ -51,9 +51,10 @@ struct DecodeBudget {
   size_t base = 4096;
   size_t bytesPerObject = 1;
 };
-// What a server admits in a client's frame: calls carry texts and short lists, so one value in
-// eight bytes is plenty, and a frame costs at most about ten times its size once decoded.
-inline constexpr DecodeBudget kClientFrameBudget{4096, 8};
+// What a server admits in a client's frame: calls carry texts and short lists, so 4096 values
+// and one more for every 16 bytes are plenty, and a frame costs at most about five times its
+// size once decoded.
+inline constexpr DecodeBudget kClientFrameBudget{4096, 16};
 
 std::string EncodeVariant(const Variant& value);
 // CodecError for malformed bytes, trailing bytes, nesting deeper than 64 levels, or more values
