@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <latch>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -70,6 +69,14 @@ namespace {
 constexpr char kBusy[] = "server busy";
 constexpr size_t kHeavyFrameBytes = 256u << 10;
 constexpr int kHeavyNice = 5;
+
+// The threads of the heavy pool run at a lower priority; each lowers its own on its first task.
+void LowerThisThreadsPriority() {
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHeavyNice);
+}
 }  // namespace
 
 // What the connections share. The counters come first: connections still held by the event loop
@@ -203,7 +210,13 @@ class AppServer::Connection : public std::enable_shared_from_this<Connection> {
       self->timer_.cancel();
       if (ec) return self->Closed(self->timedOut_ ? self->timedOut_ : ec.message());
       const bool heavy = !self->counter_ || self->payload_.size() > kHeavyFrameBytes;
-      asio::post(heavy ? *self->impl_->heavy : *self->impl_->workers, [self] { self->Process(); });
+      if (heavy)
+        asio::post(*self->impl_->heavy, [self] {
+          LowerThisThreadsPriority();
+          self->Process();
+        });
+      else
+        asio::post(*self->impl_->workers, [self] { self->Process(); });
     });
   }
 
@@ -423,14 +436,6 @@ void AppServer::Start() {
   impl->workers.emplace(static_cast<size_t>(impl->options.workers));
   const int heavy = (impl->options.workers + 3) / 4;
   impl->heavy.emplace(static_cast<size_t>(heavy));
-  // Every thread of the heavy pool lowers its own priority (the latch makes each take one task).
-  std::latch lowered(heavy);
-  for (int i = 0; i < heavy; ++i)
-    asio::post(*impl->heavy, [&lowered] {
-      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHeavyNice);
-      lowered.arrive_and_wait();
-    });
-  lowered.wait();
   impl->Log("Listening on " + options_.address + ":" + std::to_string(port_) +
             (tls ? " (TLS)" : ""));
   impl->Accept();
