@@ -422,8 +422,10 @@ TEST_P(Hostile, ConnectionsBeyondTheCapAreRefusedUntilOthersEnd) {
   prober.Check();
 }
 
-// With few descriptors, accepting fails once they are used up: the server logs it, keeps
-// serving the sessions it has, and accepts again once connections end.
+// With few descriptors the server caps its connections below what they allow, keeping some for
+// the sessions' stores; clients beyond are refused, or wait while accepting fails for want of
+// descriptors (logged, retried). The sessions it has are served throughout, and new ones once
+// connections end.
 TEST_P(Hostile, AcceptingRecoversWhenDescriptorsRunOut) {
   START_SERVER(server, 40, "--max-connections", "1000");
   Prober prober(server->Port());
@@ -432,7 +434,8 @@ TEST_P(Hostile, AcceptingRecoversWhenDescriptorsRunOut) {
     const int fd = Dial(server->Port());
     if (fd >= 0) held.push_back(fd);
   }
-  EXPECT_TRUE(server->WaitForLog("Accepting failed"));
+  EXPECT_TRUE(server->WaitForLog("At most 8 connections"));
+  EXPECT_TRUE(server->WaitForLog("server busy") || server->WaitForLog("Accepting failed"));
   std::this_thread::sleep_for(LongRun() ? 30s : 1s);
   for (const int fd : held) close(fd);
   std::unique_ptr<Variant> again;
@@ -446,7 +449,6 @@ TEST_P(Hostile, AcceptingRecoversWhenDescriptorsRunOut) {
   }
   ASSERT_TRUE(again) << server->Log();
   EXPECT_NO_THROW(Call(*again, "GetSysInfo", {Variant("DEMO")}));
-  EXPECT_TRUE(server->WaitForLog("Accepting again"));
   prober.Check();
 }
 

@@ -69,6 +69,7 @@ namespace {
 constexpr char kBusy[] = "server busy";
 constexpr size_t kHeavyFrameBytes = 256u << 10;
 constexpr int kHeavyNice = 5;
+constexpr long long kReservedFiles = 24;
 
 // The threads of the heavy pool run at a lower priority; each lowers its own on its first task.
 void LowerThisThreadsPriority() {
@@ -406,6 +407,17 @@ void AppServer::Start() {
   impl->options = options_;
   impl->options.workers = std::max(1, options_.workers);
   impl->options.maxConnections = std::max(1, options_.maxConnections);
+  // Connections never take the descriptors the sessions' stores and the server itself need: a
+  // connection counts two (its socket, its store), and kReservedFiles stay free.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const auto fit = (static_cast<long long>(files.rlim_cur) - kReservedFiles) / 2;
+    if (fit < impl->options.maxConnections) {
+      impl->options.maxConnections = static_cast<int>(std::max<long long>(1, fit));
+      impl->Log("At most " + std::to_string(impl->options.maxConnections) +
+                " connections: the process may open " + std::to_string(files.rlim_cur) + " files");
+    }
+  }
   impl->tls = tls;
   if (tls) {
     try {

@@ -19,7 +19,8 @@
 // beyond the idle timeout end that connection with a failure frame (when it can still be sent)
 // and a logged reason; the server keeps serving the others.
 //
-// Limits: beyond `maxConnections` a client gets the failure "server busy" and is closed, and so
+// Limits: beyond `maxConnections` (lowered at Start to what the process's descriptor limit allows,
+// two a connection with 24 kept free) a client gets the failure "server busy" and is closed, and so
 // is one whose frame would take the bytes held for unanswered frames of all connections beyond
 // `maxPendingBytes`; when accepting fails for want of descriptors or memory the server logs it,
 // waits a little (up to a second) and tries again, never giving up.
