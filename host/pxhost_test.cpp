@@ -2,15 +2,22 @@
 // outcome, and the exit status and message of every way a run can fail.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "appserver/web/web_report.h"
 #include "testing/testing.h"
@@ -344,6 +351,87 @@ TEST_F(PxhostTest, WithoutADisplayTheWindowIsRefusedInOneLine) {
     EXPECT_EQ(o.out.rfind("pxhost: ", 0), 0u) << o.out;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
     EXPECT_NE(o.out.find("no window can be shown"), std::string::npos) << o.out;
+  }
+}
+
+int FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return connected;
+}
+
+// The installation served by pxappserver over TCP: an unattended run logs in with the password
+// of PXQ_PASSWORD or of a password file, and a wrong one is refused with the server's reason.
+TEST_F(PxhostTest, UnattendedRunsLogInToAServerOverTcp) {
+  const fs::path install = dir_->path() / "served";
+  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
+  const int port = FreePort();
+  std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"ComputerName=127.0.0.1", "ComputerName=localhost"},
+        {"ServerPort=7211", "ServerPort=" + std::to_string(port)}}) {
+    ASSERT_NE(profile.find(from), std::string::npos) << profile;
+    profile.replace(profile.find(from), from.size(), to);
+  }
+  pxq::testing::WriteFile(install / "CorvaneC.ini", profile);
+  const std::string registry = (install / "registry").string();
+  const std::string listen = "127.0.0.1:" + std::to_string(port);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("PXQ_REGISTRY_ROOT", registry.c_str(), 1);
+    ::execl(PXAPPSERVER_FILE, "pxappserver", "serve", "--listen", listen.c_str(), "--no-runner",
+            "--no-web", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stop{pid};
+  for (int i = 0; i < 200 && !Accepts(port); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(Accepts(port));
+
+  const fs::path passwordFile = dir_->path() / "served-password.txt";
+  pxq::testing::WriteFile(passwordFile, "demo-U01\n");
+  fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string run = "run PXQR07 --install " + install.string() + " --conditions " +
+                          Conditions(std::string(R"({"mode": 2, )") + kPlanValues + "}") +
+                          " --json";
+  const Outcome wrong = Pxhost(run, "PXQ_PASSWORD=demo-U02");
+  EXPECT_EQ(wrong.status, 9) << wrong.out;
+  EXPECT_NE(wrong.out.find("用户名或密码不正确"), std::string::npos) << wrong.out;
+  EXPECT_EQ(wrong.out.find("demo-U02"), std::string::npos) << wrong.out;
+  const std::pair<std::string, std::string> good[] = {
+      {run, "PXQ_PASSWORD=demo-U01"},
+      {run + " --password-file " + passwordFile.string(), "env -u PXQ_PASSWORD"}};
+  for (const auto& [arguments, environment] : good) {
+    SCOPED_TRACE(environment);
+    const Outcome o = Pxhost(arguments, environment);
+    ASSERT_EQ(o.status, 0) << o.out;
+    const auto json = nlohmann::json::parse(o.out);
+    EXPECT_EQ(json["resultCode"], 1) << o.out;
+    EXPECT_TRUE(json["job"].is_string()) << o.out;
   }
 }
 
