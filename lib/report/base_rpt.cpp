@@ -7,8 +7,8 @@
 
 #if !PXQ_BUILD_V7
 #include "lib/notify/install.h"
-#include "lib/package/package.h"
 #endif
+#include "lib/package/package.h"
 #include "lib/report/running_win.h"
 #if !PXQ_BUILD_V7
 #include "lib/report/web_page.h"
