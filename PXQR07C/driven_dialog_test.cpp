@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PXQR07C/test_host.h"
+#include "appserver/server/in_process.h"
 #include "appserver/service/jobs.h"
 #include "appserver/store/seed.h"
 #include "lib/dialog/test_support.h"
@@ -100,6 +101,7 @@ class DrivenDialog : public ::testing::Test {
   // package of the job it registered (empty when none).
   Variant Session(const char* user, Steps session) {
     steps = std::move(session);
+    appserver::SetInProcessIdentity({user, "C01", false});  // as the host of the user does
     auto c = host.NewController();
     EXPECT_EQ(c->Initialize(VarArrayOf({Variant(os::Utf8ToWide(user)), u"C01", u"C01", 0, u"x"})),
               0);

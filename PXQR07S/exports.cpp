@@ -5,6 +5,7 @@
 #include "PXQR07S/svr_controller.h"
 #include "appserver/server/settings.h"
 #include "appserver/service/jobs.h"
+#include "appserver/service/rights.h"
 #include "appserver/store/store.h"
 
 namespace pxq::pxqr07s {
@@ -38,6 +39,10 @@ RunEnvironment InstallationEnvironment() {
   };
   env.outputFlags = [open](const RunArgs& args) {
     return appserver::JobOutputFlags(open(), args.jobText).value_or(1);
+  };
+  env.rights = [open](const RunArgs& args) {
+    const appserver::ReportRight r = appserver::ReportRightOf(open(), args.user, kProgram);
+    return RunEnvironment::Rights{r.report, r.amounts};
   };
   env.today = [] {
     std::time_t now = std::time(nullptr);

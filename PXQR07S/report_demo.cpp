@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   env.outputRoot = folder / "Reports";
   env.outputFlags = [](const RunArgs&) { return 3; };
   env.today = [] { return std::string("20240615"); };
+  env.rights = [](const RunArgs&) { return RunEnvironment::Rights{true, true}; };  // U01's
   VarArray info = test::DefaultInfo();
   info[1] = test::Range(test::Batch("LRP2024-02"), test::Batch("LRP2024-04"));
   info[2] = "F01";

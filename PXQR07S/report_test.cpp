@@ -9,6 +9,7 @@
 
 #include "PXQR07S/svr_controller.h"
 #include "PXQR07S/test_options.h"
+#include "appserver/service/rights.h"
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
 #include "appserver/testing/test_stores.h"
@@ -81,12 +82,16 @@ class ReportRun : public ::testing::TestWithParam<const char*> {
     env.outputRoot = out_.path();
     env.outputFlags = [flags](const RunArgs&) { return flags; };
     env.today = [] { return std::string("20240615"); };
+    env.rights = [store = store_](const RunArgs& args) {
+      const appserver::ReportRight r = appserver::ReportRightOf(*store, args.user, kProgram);
+      return RunEnvironment::Rights{r.report, r.amounts};
+    };
     return env;
   }
 
   static Variant Args(const VarArray& info, const std::string& ext = "A",
-                      const std::string& kind = "R", int codePage = 936) {
-    return VarArrayOf({"2024061500001", ext, "DEMO", "U01", "DB1", Variant(info), 1, kind,
+                      const std::string& kind = "R", int codePage = 936, const char* user = "U01") {
+    return VarArrayOf({"2024061500001", ext, "DEMO", user, "DB1", Variant(info), 1, kind,
                        "202406150001", "P1", 1, std::to_string(codePage)});
   }
 
@@ -242,6 +247,34 @@ TEST_P(ReportRun, AmountsOnlyWhenAsked) {
                             "LB005 = 'F03'")[0][0]
                         .ToDouble();
   EXPECT_NEAR(sum, expected, 0.01 * static_cast<double>(shown.size()));
+}
+
+// The job user's rights at run time decide, whatever the package asks: U02 has no amounts
+// right, U03 no right to the report.
+TEST_P(ReportRun, TheRunUsersRightsDecideNotThePackage) {
+  VarArray info = DefaultInfo();
+  info[2] = "F03";
+  info[11] = "Y";
+  TPxqr07SvrController u02(Env());
+  u02.Run(Args(info, "A", "R", 936, "U02"));
+  for (const std::string file : {".csv", ".html"}) {
+    const std::string report = pxq::testing::ReadFile(Base() + file);
+    EXPECT_NE(report.find("品号"), std::string::npos) << file;
+    EXPECT_EQ(report.find("金额"), std::string::npos) << file;
+    EXPECT_EQ(report.find("单价"), std::string::npos) << file;
+  }
+  std::filesystem::remove_all(out_.path() / "DEMO");
+  TPxqr07SvrController u03(Env());
+  EXPECT_THROW(u03.Run(Args(info, "A", "R", 936, "U03")), std::runtime_error);
+  std::u16string text;
+  u03.GetMessageText(text);
+  EXPECT_NE(os::WideToUtf8(text).find("用户 U03 没有程序 PXQR07 的报表权限"), std::string::npos)
+      << os::WideToUtf8(text);
+  EXPECT_FALSE(std::filesystem::exists(Base() + ".csv"));
+  // Without a way to read rights nothing runs.
+  RunEnvironment unchecked = Env();
+  unchecked.rights = nullptr;
+  EXPECT_THROW(TPxqr07SvrController(unchecked).Run(Args(info)), std::runtime_error);
 }
 
 TEST_P(ReportRun, DatesInEveryDisplayType) {

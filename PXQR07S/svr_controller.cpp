@@ -99,6 +99,13 @@ void TPxqr07SvrController::Produce(const RunArgs& args) {
   if (OptionError e = ReadOptionInfo(args.optionInfo, c))
     Fail(Format(t.msgBadOption, {std::to_string(e.entry), Reason(e)}));
 
+  // The job's user's rights now, not as the package or the dialog saw them.
+  const RunEnvironment::Rights rights = env_.rights ? env_.rights(args) : RunEnvironment::Rights{};
+  if (!rights.report)
+    Fail(Format(t.msgFailed,
+                {"用户 " + args.user + " 没有程序 " + std::string(kProgram) + " 的报表权限"}));
+  if (!rights.amounts) c.amounts = false;
+
   ReportDocument doc;
   doc.company = args.company;
   doc.user = args.user;

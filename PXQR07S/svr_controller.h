@@ -14,6 +14,9 @@
 
 namespace pxq::pxqr07s {
 
+// The program this library reports (its rights are this program's).
+inline constexpr char kProgram[] = "PXQR07";
+
 // What a run needs from its surroundings; the library's export fills it from the installation.
 struct RunEnvironment {
   // The store's query operation for the run's data source; sets `postgres` for a PostgreSQL
@@ -26,6 +29,14 @@ struct RunEnvironment {
   std::function<int(const RunArgs& args)> outputFlags;
   // Today as "YYYYMMDD", printed when the package carries no print date.
   std::function<std::string()> today;
+  // The rights of the run's user for the report, read when the run starts: without the report
+  // right the run fails, without the amounts right the report has no unit prices and amounts,
+  // whatever the package asks. Unset, every run fails.
+  struct Rights {
+    bool report = false;
+    bool amounts = false;
+  };
+  std::function<Rights(const RunArgs& args)> rights;
 };
 
 // The folder of a company's report files: outputRoot/<company>, the company code made safe

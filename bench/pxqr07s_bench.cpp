@@ -67,6 +67,7 @@ void BM_Report(benchmark::State& state) {
   };
   env.outputRoot = f.dir / "out";
   env.today = [] { return std::string("20240615"); };
+  env.rights = [](const RunArgs&) { return RunEnvironment::Rights{true, true}; };  // U01's
   Variant args =
       VarArrayOf({"", "A", "DEMO", "U01", "DB1", Variant(Info()), 1, "R", "0001", "P1", 1, "936"});
   for (auto _ : state) {

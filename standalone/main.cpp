@@ -23,6 +23,7 @@
 
 #include "PXQR07C/pxqr07.h"
 #include "appserver/net/transport.h"
+#include "appserver/server/in_process.h"
 #include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
 #include "platform/os/codepage.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   pxq::controls::RegisterControlClasses();
   // As in the plug-in: a server address other than 127.0.0.1 is reached over TCP.
   pxq::appserver::RegisterAppServerTransport();
+  // The in-process application server's sessions are the program's user's.
+  pxq::appserver::SetInProcessIdentity({"796", "SDTest60", false});
   if (!unattended) view = std::make_unique<pxq::qt::QtView>();
 
   bool closed = false;

@@ -44,6 +44,8 @@ int64_t SecondsBetween(const std::string& from, const std::string& to) {
 ReportFunction LibraryReport(std::vector<std::string> workFolders) {
   return [folders = std::move(workFolders)](const std::string& program,
                                             const Variant& args) -> ReportOutcome {
+    // The name becomes a file name: nothing but a program name may reach the folders.
+    if (!IsProgramName(program)) return {false, kBadProgramName};
     const std::string file = os::LibraryFileName(Upper(program) + "S.DLL");
     std::filesystem::path path;
     for (const std::string& folder : folders) {

@@ -1,5 +1,8 @@
 #include "appserver/server/in_process.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -65,6 +68,17 @@ std::unique_ptr<WebReportSite> StartWebSite(const ServerSettings& s) {
   return site;
 }
 
+// In-process sessions open without a password, so only the OS user that owns the
+// installation's store (the SQLite file; for PostgreSQL the installation folder) may open them.
+void RequireInstallationOwner(const ServerSettings& s) {
+  const std::filesystem::path owned = s.store.engine == "sqlite" ? s.store.file : s.installFolder;
+  struct stat st {};
+  if (::stat(owned.c_str(), &st) != 0 || st.st_uid != ::geteuid())
+    throw AccessDenied(
+        "进程内应用服务器只供安装的拥有者（操作系统用户）免密码使用；"
+        "其他用户请经应用服务器 (TCP) 以密码登录");
+}
+
 std::shared_ptr<const ServerContext> Context() {
   static std::mutex mutex;
   static std::shared_ptr<const ServerContext> context;
@@ -74,6 +88,7 @@ std::shared_ptr<const ServerContext> Context() {
   if (!context) {
     const ServerSettings s = ReadServerSettings();
     OpenStore(s.store);  // a store that cannot be opened fails the creation, with its reason
+    RequireInstallationOwner(s);
     auto c = std::make_shared<ServerContext>();
     c->openStore = MakeStoreFactory(s.store);
     c->codePage = s.dbCodePage;
@@ -91,9 +106,16 @@ SessionIdentity& StoredIdentity() {
   return identity;
 }
 
-SessionIdentity InProcessIdentity() {
-  std::lock_guard lock(identityMutex);
-  return StoredIdentity();
+// The host's identity with the company's rights of its user from the store.
+SessionIdentity InProcessIdentity(const ServerContext& context) {
+  SessionIdentity identity;
+  {
+    std::lock_guard lock(identityMutex);
+    identity = StoredIdentity();
+  }
+  if (identity.user.empty()) return identity;
+  auto store = context.openStore();
+  return IdentityOf(*store, identity.user, identity.company);
 }
 
 }  // namespace
@@ -105,7 +127,8 @@ void SetInProcessIdentity(SessionIdentity identity) {
 
 AutoRef CreateInProcessServer() {
   try {
-    return std::make_shared<TdmReportCounter>(Context(), InProcessIdentity());
+    auto context = Context();
+    return std::make_shared<TdmReportCounter>(context, InProcessIdentity(*context));
   } catch (const std::exception& e) {
     throw AutomationError(std::string(kReportCounterClass) + ": " + e.what());
   }
@@ -125,7 +148,8 @@ class FailedServer final : public AutoObject {
 
 AutoObject* NewInProcessServerObject() {
   try {
-    return new TdmReportCounter(Context(), InProcessIdentity());
+    auto context = Context();
+    return new TdmReportCounter(context, InProcessIdentity(*context));
   } catch (const std::exception& e) {
     return new FailedServer(std::string(kReportCounterClass) + ": " + e.what());
   }

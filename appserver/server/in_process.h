@@ -12,14 +12,17 @@
 namespace pxq::appserver {
 
 // A new session object on the installation's store; AutomationError when the installation or
-// its store cannot be opened.
+// its store cannot be opened, or the process's OS user does not own the store (the SQLite file;
+// for PostgreSQL the installation folder): in-process sessions need no password, so they are
+// only for the installation's owner, everyone else logs in through pxappserver.
 AutoRef CreateInProcessServer();
 // The same as a plain pointer the caller owns (the library's factory). When the installation or
 // its store cannot be opened the object raises that reason on every call, so the caller still
 // gets a text naming the file.
 AutoObject* NewInProcessServerObject();
-// The identity of every in-process session: the host's own user, set by the host before the
-// first object is created.
+// The identity of every in-process session: the host's own user and company, set by the host
+// before the first object is created (the report-administrator right is read from the store).
+// Without one, every call of the sessions is refused.
 void SetInProcessIdentity(SessionIdentity identity);
 // Registers the class in this process (CreateOleObject then finds it without the library).
 void RegisterInProcessServer();

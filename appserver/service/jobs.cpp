@@ -29,6 +29,13 @@ JobInfo ReadJob(const Row& r) {
 
 }  // namespace
 
+bool IsProgramName(std::string_view program) {
+  if (program.empty() || program.size() > 20) return false;
+  for (const char c : program)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 JobRequest ReadJobRequest(const Variant& package, const std::string& now, int codePage) {
   if (!package.IsArray() || package.Array().DimCount() != 1 || package.Array().Low() != 0 ||
       package.Array().High() < 2)
@@ -46,6 +53,7 @@ JobRequest ReadJobRequest(const Variant& package, const std::string& now, int co
   r.kind = InText(entry(9), codePage);
   r.notifyXml = InText(entry(12), codePage);
   if (r.program.empty()) throw JobError("The condition package names no program");
+  if (!IsProgramName(r.program)) throw JobError(kBadProgramName);
   try {
     r.mode = entry(10).IsBlank() ? 0 : static_cast<int>(entry(10).ToInt());
   } catch (const std::exception&) {

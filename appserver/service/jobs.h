@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appserver/store/store.h"
@@ -33,6 +34,12 @@ struct JobRequest {
   std::string due;  // first run, "YYYYMMDDHHMMSS"
   bool periodic = false;
 };
+// A program name: 1 to 20 of A-Z, 0-9 and "_". Only such a name is registered as a job's
+// program or made into a report library's file name.
+bool IsProgramName(std::string_view program);
+inline constexpr char kBadProgramName[] =
+    "The program name must be 1 to 20 characters of A-Z, 0-9 and _";
+
 // JobError naming what is wrong with a package that is not a condition package.
 JobRequest ReadJobRequest(const Variant& package, const std::string& now, int codePage);
 

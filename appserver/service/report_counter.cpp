@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "appserver/service/auth.h"
 #include "appserver/service/jobs.h"
 #include "appserver/service/registers.h"
 #include "appserver/service/rights.h"
@@ -91,7 +92,51 @@ Variant TdmReportCounter::SchemeBlobs(const std::string& name, const std::string
   return Packet(std::move(fields), std::move(rows));
 }
 
+// What a session may touch: its own user's schemes, jobs and rights, its own company's data.
+void TdmReportCounter::RequireUser(const std::string& user) const {
+  if (user != identity_.user)
+    throw AccessDenied("会话用户 " + identity_.user + " 不能操作用户 " + user + " 的数据");
+}
+
+void TdmReportCounter::RequireCompany(const std::string& company) const {
+  if (company != identity_.company)
+    throw AccessDenied("会话公司 " + identity_.company + " 不能读取公司 " + company + " 的数据");
+}
+
+// A job of the session's company that is the session user's own, or (`admin`) any job of the
+// company for the company's report administrator.
+JobInfo TdmReportCounter::RequireJob(const std::string& id, bool admin) {
+  const auto job = FindJob(store(), id);
+  if (!job) throw AutomationError("No job " + id);
+  if (job->company != identity_.company ||
+      (job->user != identity_.user && !(admin && identity_.reportAdmin)))
+    throw AccessDenied("作业 " + id + " 不属于会话用户 " + identity_.user);
+  return *job;
+}
+
+std::string TdmReportCounter::Reason(const std::exception& e) {
+  if (dynamic_cast<const StoreError*>(&e)) {
+    if (context_->log)
+      context_->log(std::string("Store failure in a session of ") + identity_.user + ": " +
+                    e.what());
+    return kStoreFailure;
+  }
+  return e.what();
+}
+
 Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
+  try {
+    if (identity_.user.empty() && Lower(name) != "errordescript") throw AccessDenied(kNoIdentity);
+    return Dispatch(name, args);
+  } catch (const AutomationError&) {
+    throw;
+  } catch (const std::exception& e) {
+    lastError_ = Reason(e);
+    throw AutomationError(lastError_);
+  }
+}
+
+Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
   const int cp = context_->codePage;
   auto text = [&](const Variant& v) { return InText(v, cp); };
   const std::string method = Lower(name);
@@ -101,13 +146,15 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
     try {
       return OutText(work());
     } catch (const std::exception& e) {
-      return OutText(e.what());
+      return OutText(Reason(e));
     }
   };
   if (method == "loadtable")
     return schemeCall([&] {
       selectedUser_ = text(Element(Arg(args, 0), 0));
       selectedProgram_ = text(Element(Arg(args, 0), 1));
+      selected_ = false;
+      RequireUser(selectedUser_);
       selected_ = true;
       listedUpTo_.reset();
       return std::string();
@@ -117,12 +164,14 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
       const Variant& a = Arg(args, 0);
       Scheme s{text(Element(a, 0)), text(Element(a, 1)), text(Element(a, 3)),
                text(Element(a, 4)), text(Element(a, 5)), text(Element(a, 2))};
+      RequireUser(s.user);
       const Variant replace = Element(a, 6);
       return InsertScheme(store(), s, !replace.IsBlank() && replace.ToBool());
     });
   if (method == "deletecontable")
     return schemeCall([&] {
       const Variant& a = Arg(args, 0);
+      RequireUser(text(Element(a, 1)));
       return DeleteScheme(store(), text(Element(a, 0)), text(Element(a, 1)), text(Element(a, 2)));
     });
   if (method == "changeconname")
@@ -131,6 +180,7 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
       if (text(Element(from, 1)) != text(Element(to, 1)) ||
           text(Element(from, 2)) != text(Element(to, 2)))
         return std::string("A scheme keeps its user and program when it is renamed");
+      RequireUser(text(Element(from, 1)));
       return RenameScheme(store(), text(Element(from, 0)), text(Element(to, 0)),
                           text(Element(from, 1)), text(Element(from, 2)));
     });
@@ -149,27 +199,37 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
     if (text(Arg(args, 0)) != kSchemeProviderName)
       throw AutomationError("Unknown provider \"" + text(Arg(args, 0)) + "\"");
     const Variant& key = Arg(args, 1);
+    RequireUser(text(Element(key, 1)));
     return SchemeBlobs(text(Element(key, 0)), text(Element(key, 1)), text(Element(key, 2)));
   }
 
   if (method == "getpower") {
     try {
       const Variant& a = Arg(args, 0);
-      return UserRights(store(), text(Element(a, 1)), text(Element(a, 2)));
+      const std::string dataSource = text(Element(a, 0)), user = text(Element(a, 1));
+      RequireUser(user);
+      if (!dataSource.empty()) RequireCompany(dataSource);
+      return UserRights(store(), user, text(Element(a, 2)));
     } catch (const std::exception& e) {
-      lastError_ = e.what();
-      throw AutomationError(e.what());
+      lastError_ = Reason(e);
+      throw AutomationError(lastError_);
     }
   }
 
   if (method == "request" || method == "request1") {
     try {
       const bool client = method == "request1";
+      const JobRequest request = ReadJobRequest(Arg(args, 0), context_->clock(), cp);
+      RequireUser(request.user);
+      RequireCompany(request.company);
+      if (!request.dataSource.empty()) RequireCompany(request.dataSource);
+      // The user needs a report right for the program (a RIGHTS row); RightsError says so.
+      UserRights(store(), request.user, request.program);
       return OutText(
           RegisterJob(store(), Arg(args, 0), client ? JobOrigin::Request1 : JobOrigin::Request,
                       client ? text(Arg(args, 1)) : std::string(), context_->clock(), cp));
     } catch (const std::exception& e) {
-      lastError_ = e.what();
+      lastError_ = Reason(e);
       return OutText("ERROR");
     }
   }
@@ -178,26 +238,45 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
     try {
       std::string stamp = StampFromVariant(Arg(args, 2));
       if (stamp.empty()) stamp = context_->clock();
-      RecordClientStatus(store(), text(Arg(args, 0)), text(Arg(args, 1)), stamp);
+      const std::string id = text(Arg(args, 0));
+      // Unknown jobs (also "ERROR") are ignored; a known one must be the session's own and
+      // still running (prepared for the client, or claimed).
+      if (FindJob(store(), id)) {
+        const JobInfo job = RequireJob(id, false);
+        if (job.status != "P" && job.status != "R")
+          throw AccessDenied("作业 " + id + " 已经结束，不能再记录状态");
+        RecordClientStatus(store(), id, text(Arg(args, 1)), stamp);
+      }
     } catch (const std::exception& e) {
-      lastError_ = e.what();
+      lastError_ = Reason(e);
     }
     return Variant();
   }
 
   if (method == "querytable") {
     try {
-      return QueryRegister(store(), text(Arg(args, 0)), text(Arg(args, 1)), text(Arg(args, 2)),
-                           Arg(args, 3), cp);
+      const std::string table = text(Arg(args, 0)), company = text(Arg(args, 2));
+      RequireCompany(company);
+      // The scheme-name register reads schemes: only the session user's own.
+      if (Lower(table) == "genes") RequireUser(text(Element(Arg(args, 3), 1)));
+      return QueryRegister(store(), table, text(Arg(args, 1)), company, Arg(args, 3), cp);
     } catch (const std::exception& e) {
-      lastError_ = e.what();
-      throw AutomationError(e.what());
+      lastError_ = Reason(e);
+      throw AutomationError(lastError_);
     }
   }
   if (method == "getsysinfo") {
-    const Rows rows =
-        store().Query("SELECT NAME, VALUE FROM SETTINGS WHERE COMPANY = ? ORDER BY NAME",
-                      {Variant(text(Arg(args, 0)))});
+    const std::string company = text(Arg(args, 0));
+    RequireCompany(company);
+    const Rows rows = store().Query(
+        "SELECT NAME, VALUE FROM SETTINGS WHERE COMPANY = ? ORDER BY NAME", {Variant(company)});
+    // Without settings: one setting with an empty name and value, since an array of two
+    // dimensions cannot be empty on the wire.
+    if (rows.empty()) {
+      VarArray none(0, 1, 0, 0);
+      none.At(0, 0) = none.At(1, 0) = OutText("");
+      return Variant(std::move(none));
+    }
     VarArray out(0, 1, 0, static_cast<int>(rows.size()) - 1);
     for (size_t i = 0; i < rows.size(); ++i) {
       out.At(0, static_cast<int>(i)) = OutText(Text(rows[i][0]));
@@ -207,8 +286,7 @@ Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
   }
   if (method == "jobstatus") {
     const std::string id = text(Arg(args, 0));
-    const auto job = FindJob(store(), id);
-    if (!job) throw AutomationError("No job " + id);
+    const auto job = std::optional<JobInfo>(RequireJob(id, true));
     std::vector<Variant> messages, outputs;
     for (const auto& m : JobMessages(store(), id)) messages.push_back(OutText(m.text));
     for (const auto& o : JobOutputs(store(), id)) outputs.push_back(OutText(o.path));

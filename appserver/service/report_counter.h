@@ -29,6 +29,16 @@
 //   JobStatus(job)                                      [status, runs, due, last run, finished,
 //                                                        [message, ...], [output path, ...]]
 // Any other name raises AutomationError "Unknown method ...".
+//
+// Every call is the session's identity's (identity.h): a session without a user is refused for
+// everything but ErrorDescript. Arguments naming a user must name the session's user (schemes,
+// GetPower, the scheme-name register GENES, a job's package), those naming a company or data
+// source the session's company (GetPower, QueryTable, GetSysInfo, a job's package). Request and
+// Request1 also need the user's report right for the program (a RIGHTS row). UpdateStatus1
+// records only the session user's jobs still running (P or R); JobStatus answers the user's own
+// jobs, and every job of the company to its report administrator. A refusal is answered as the
+// method answers its failures (a text, "ERROR" with ErrorDescript, or AutomationError) with an
+// AccessDenied reason; a store failure as kStoreFailure, its detail going to the context's log.
 #pragma once
 
 #include <functional>
@@ -37,6 +47,7 @@
 #include <string>
 
 #include "appserver/service/identity.h"
+#include "appserver/service/jobs.h"
 #include "appserver/service/stamp.h"
 #include "appserver/store/store.h"
 #include "platform/automation/automation.h"
@@ -45,6 +56,8 @@ namespace pxq::appserver {
 
 inline constexpr char kReportCounterClass[] = "ReportCounterS.dmReportCounter";
 inline constexpr char kSchemeProviderName[] = "pvdConSave";
+inline constexpr char kNoIdentity[] = "会话没有登录的用户，操作被拒绝";
+inline constexpr char kStoreFailure[] = "服务器数据库操作失败，详情已记入服务器日志";
 
 // What every session of one server shares.
 struct ServerContext {
@@ -73,6 +86,16 @@ class TdmReportCounter : public AutoObject {
   // answered so far (next; count < 0: all the rest).
   Variant SchemeRows(bool next, int64_t count);
   Variant SchemeBlobs(const std::string& name, const std::string& user, const std::string& program);
+  Variant Dispatch(std::string_view name, Args& args);
+  // AccessDenied unless the argument names the session's user (company).
+  void RequireUser(const std::string& user) const;
+  void RequireCompany(const std::string& company) const;
+  // The job when the session may see it (`admin`: the company's report administrator sees
+  // every job of the company); AccessDenied otherwise.
+  JobInfo RequireJob(const std::string& id, bool admin);
+  // The text an answer carries for a failure: a store failure is logged and answered with
+  // kStoreFailure, so no SQL text, path or connection detail reaches a client.
+  std::string Reason(const std::exception& e);
 
   std::shared_ptr<const ServerContext> context_;
   SessionIdentity identity_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appserver/service/jobs.h"
+#include "appserver/service/texts.h"
 #include "appserver/store/seed.h"
 #include "appserver/testing/packages.h"
 #include "appserver/testing/test_stores.h"
@@ -32,8 +33,13 @@ class ReportCounterTest : public ::testing::TestWithParam<const char*> {
     context_ = std::make_shared<ServerContext>();
     context_->openStore = MakeStoreFactory(*config);
     context_->clock = [this] { return now_; };
-    server_ = Variant(AutoRef(std::make_shared<TdmReportCounter>(context_)));
+    server_ = Session("U01");
     return true;
+  }
+  // A session of a user of company DEMO.
+  Variant Session(const std::string& user) {
+    return Variant(AutoRef(
+        std::make_shared<TdmReportCounter>(context_, SessionIdentity{user, "DEMO", false})));
   }
   Variant Call(const char* name, Args args = {}) {
     return pxq::Call(server_, name, std::move(args));
@@ -57,10 +63,11 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   OPEN_OR_SKIP();
   // A name in the database code page (GBK bytes), as the dialog's conversion gives it.
   const std::string gbkName = *os::WideToMultiByte(936, u"月初方案");
+  const Variant u02 = Session("U02");
   auto insert = [&](const Variant& name, const char* user, const char* values, bool replace) {
-    return U8(
-        Call("InsertConTable", {A({name, Variant(user), Variant("20240501"), Variant("PXQR07"),
-                                   Variant("sp01.style;"), Variant(values), Variant(replace)})}));
+    return U8(pxq::Call(std::string(user) == "U02" ? u02 : server_, "InsertConTable",
+                        {A({name, Variant(user), Variant("20240501"), Variant("PXQR07"),
+                            Variant("sp01.style;"), Variant(values), Variant(replace)})}));
   };
   EXPECT_EQ(insert(Variant(gbkName), "U01", "v1\r\n", false), "");
   EXPECT_EQ(insert(Variant(gbkName), "U02", "other\r\n", false), "");
@@ -85,7 +92,10 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   auto key = [](const char16_t* name) {
     return A({Variant(name), Variant("U01"), Variant("PXQR07")});
   };
-  auto blobs = [&](const Variant& k) { return Call("AS_FetchBlobs", {Variant("pvdConSave"), k}); };
+  auto blobs = [&](const Variant& k) {
+    return pxq::Call(Element(k, 1) == Variant("U02") ? u02 : server_, "AS_FetchBlobs",
+                     {Variant("pvdConSave"), k});
+  };
   const Variant fetched = blobs(key(u"月初方案"));
   EXPECT_EQ(fetched.Array()[0], A({A({Variant("SCONDITION"), Variant("memo"), Variant(0)}),
                                    A({Variant("VCONDITION"), Variant("memo"), Variant(0)})}));
@@ -105,8 +115,8 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
   EXPECT_EQ(rename(u"第二", u"第三"), "");
   EXPECT_EQ(U8(Call("DeleteConTable", {key(u"第三")})), "");
   EXPECT_EQ(U8(Call("DeleteConTable", {key(u"第三")})), "方案不存在: 第三");
-  Call("LoadTable", {A({Variant("U02"), Variant("PXQR07")})});
-  packet = Call("AS_GetRecords", {Variant("pvdConSave")});
+  pxq::Call(u02, "LoadTable", {A({Variant("U02"), Variant("PXQR07")})});
+  packet = pxq::Call(u02, "AS_GetRecords", {Variant("pvdConSave")});
   ASSERT_EQ(packet.Array()[1].Array().Length(), 1);
   EXPECT_EQ(packet.Array()[1].Array()[0].Array()[1], Variant(u"U02"));
 }
@@ -117,6 +127,7 @@ TEST_P(ReportCounterTest, SchemesBelongToTheirUserAndKeepTheirNames) {
 // schemes changed between two packets neither repeat a row nor hide one that stays.
 TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheTextOrder) {
   OPEN_OR_SKIP();
+  server_ = Session("P1");
   auto insert = [&](const char16_t* name) {
     return U8(Call("InsertConTable",
                    {A({Variant(name), Variant("P1"), Variant("20240501"), Variant("PXQR07"),
@@ -164,7 +175,8 @@ TEST_P(ReportCounterTest, SchemeListInPacketsFollowsTheTextOrder) {
 TEST_P(ReportCounterTest, RightsComeFromTheRightsTable) {
   OPEN_OR_SKIP();
   auto power = [&](const char* user) {
-    return Call("GetPower", {A({Variant("DEMO"), Variant(user), Variant("PXQR07"), Variant("")})});
+    return pxq::Call(Session(user), "GetPower",
+                     {A({Variant("DEMO"), Variant(user), Variant("PXQR07"), Variant("")})});
   };
   const Variant full = power("U01");
   EXPECT_EQ(full.Array()[1], Variant(u"PLAN,Y,N,YYYYYYYY,,"));
@@ -248,8 +260,6 @@ TEST_P(ReportCounterTest, QueriesAnswerTheRegistersByTableAndKey) {
       // A scheme name taken: the whole key, of the user's own scheme, is needed.
       {"GENES", "01", A({Variant(u"月初方案"), Variant("U01"), Variant("PXQR07")}), 1, 0,
        u"月初方案"},
-      {"GENES", "01", A({Variant(u"月初方案"), Variant("U02"), Variant("PXQR07")}), 0, 0, u""},
-      {"GENES", "01", A({Variant(u"月初方案"), Variant(""), Variant("PXQR07")}), 0, 0, u""},
       {"GENES", "01", A({Variant(u"月初方案"), Variant("U01")}), 0, 0, u""},
       {"GENES", "01", A({Variant(u"月初"), Variant("U01"), Variant("PXQR07")}), 0, 0, u""},
   };
@@ -266,11 +276,13 @@ TEST_P(ReportCounterTest, QueriesAnswerTheRegistersByTableAndKey) {
   }
   EXPECT_THROW(query("ADMMB", "99", A({})), AutomationError);
   EXPECT_THROW(query("NOPE", "01", A({})), AutomationError);
-  // Another company sees nothing.
-  EXPECT_EQ(Call("QueryTable", {Variant("CMSMB"), Variant("01"), Variant("OTHER"), A({})})
-                .Array()
-                .Length(),
-            0);
+  // Another user's schemes and another company's registers are not the session's.
+  EXPECT_THROW(query("GENES", "01", A({Variant(u"月初方案"), Variant("U02"), Variant("PXQR07")})),
+               AutomationError);
+  EXPECT_THROW(query("GENES", "01", A({Variant(u"月初方案"), Variant(""), Variant("PXQR07")})),
+               AutomationError);
+  EXPECT_THROW(Call("QueryTable", {Variant("CMSMB"), Variant("01"), Variant("OTHER"), A({})}),
+               AutomationError);
   const Variant settings = Call("GetSysInfo", {Variant("DEMO")});
   EXPECT_EQ(settings.Array().Length(2), 5);
   EXPECT_THROW(Call("NoSuchMethod"), AutomationError);

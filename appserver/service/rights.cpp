@@ -4,12 +4,28 @@
 
 namespace pxq::appserver {
 
-Variant UserRights(Store& store, const std::string& user, const std::string& program) {
-  const Rows rows = store.Query(
+namespace {
+
+// The user's rows for the program, its own row first.
+Rows RightsRows(Store& store, const std::string& user, const std::string& program) {
+  return store.Query(
       "SELECT ITEM1, ITEM2, ITEM3, LETTERS, ITEM5, ITEM6, TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST, "
       "PROGRAM FROM RIGHTS WHERE USER_ID = ? AND (PROGRAM = ? OR PROGRAM = '*') "
       "ORDER BY CASE WHEN PROGRAM = '*' THEN 1 ELSE 0 END",
       {Variant(user), Variant(program)});
+}
+
+}  // namespace
+
+ReportRight ReportRightOf(Store& store, const std::string& user, const std::string& program) {
+  const Rows rows = RightsRows(store, user, program);
+  if (rows.empty()) return {};
+  const std::string letters = Text(rows.front()[3]);
+  return {true, letters.size() >= 8 && letters[7] == 'Y'};
+}
+
+Variant UserRights(Store& store, const std::string& user, const std::string& program) {
+  const Rows rows = RightsRows(store, user, program);
   if (rows.empty()) throw RightsError("用户 " + user + " 没有程序 " + program + " 的权限");
   const Row& r = rows.front();
   std::string items;

@@ -22,4 +22,12 @@ class RightsError : public std::runtime_error {
 // RightsError "用户 <user> 没有程序 <program> 的权限" when the user has no row.
 Variant UserRights(Store& store, const std::string& user, const std::string& program);
 
+// What the rights allow a report run: the report at all (the user has a row for the program),
+// and its amounts (the 8th right letter "Y").
+struct ReportRight {
+  bool report = false;
+  bool amounts = false;
+};
+ReportRight ReportRightOf(Store& store, const std::string& user, const std::string& program);
+
 }  // namespace pxq::appserver

@@ -18,11 +18,14 @@ bool Exists(Store& store, const std::string& name, const std::string& user,
               .empty();
 }
 
-// Runs a change in a transaction and turns any error into its text.
+// Runs a change in a transaction and turns any error but the store's into its text; a store
+// failure is raised, for the caller to log and answer without its detail.
 template <class Work>
 std::string Guarded(Store& store, Work&& work) {
   try {
     return InTransaction(store, work);
+  } catch (const StoreError&) {
+    throw;
   } catch (const std::exception& e) {
     return e.what();
   }

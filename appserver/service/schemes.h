@@ -1,5 +1,6 @@
 // Condition schemes (table CONSAVE): one user's named sets of a program's condition values.
-// Every operation answers an empty text on success and the reason otherwise; nothing raises.
+// Every operation answers an empty text on success and the reason otherwise; only a store
+// failure raises (StoreError).
 #pragma once
 
 #include <cstdint>

@@ -35,7 +35,9 @@ class StoreFaults : public ::testing::Test {
       if (!pragma.empty()) store->ExecuteScript(pragma);
       return store;
     };
-    return Variant(AutoRef(std::make_shared<TdmReportCounter>(context)));
+    context->log = [this](const std::string& line) { logged_ += line + "\n"; };
+    return Variant(
+        AutoRef(std::make_shared<TdmReportCounter>(context, SessionIdentity{"U01", "DEMO"})));
   }
 
   // The user's schemes as "name=values" lines.
@@ -61,6 +63,7 @@ class StoreFaults : public ::testing::Test {
 
   pxq::testing::TempDir dir_;
   StoreConfig config_;
+  std::string logged_;
 };
 
 TEST_F(StoreFaults, ARefusedWriteIsReportedAndLosesNothing) {
@@ -82,12 +85,16 @@ TEST_F(StoreFaults, ARefusedWriteIsReportedAndLosesNothing) {
     const Variant faulty = Session(c.pragma);
     const std::string saved = Save(faulty, "new scheme", false);
     EXPECT_NE(saved, "") << "a scheme that was not stored reported as saved";
+    // The answer is a short reason; the store's message, its path and the SQL go to the log.
+    EXPECT_EQ(saved, kStoreFailure);
+    EXPECT_NE(logged_.find(config_.file.string()), std::string::npos);
+    EXPECT_NE(logged_.find("INSERT"), std::string::npos);
     const std::string replaced = Save(faulty, U8(Variant(u"方案00001")).c_str(), true);
     EXPECT_NE(replaced, "");
     // A job is either stored and its number answered, or refused with a reason.
     const bool refused = U8(Call(faulty, "Request", {package})) == "ERROR";
     if (refused) {
-      EXPECT_NE(U8(Call(faulty, "ErrorDescript")), "");
+      EXPECT_EQ(U8(Call(faulty, "ErrorDescript")), kStoreFailure);
     } else {
       ++registered;
     }

@@ -6,8 +6,9 @@
 namespace pxq::appserver {
 
 std::string InText(const Variant& value, int codePage) {
-  if (value.IsNarrow()) return os::ToUtf8(codePage, value.Narrow());
-  return Text(value);
+  std::string text = value.IsNarrow() ? os::ToUtf8(codePage, value.Narrow()) : Text(value);
+  if (text.find('\0') != std::string::npos) throw TextError(kNulRefused);
+  return text;
 }
 
 // Answers carry many short texts (a scheme list is tens of thousands), so well-formed UTF-8 is

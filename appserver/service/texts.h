@@ -3,6 +3,7 @@
 // back as wide texts.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,14 @@
 
 namespace pxq::appserver {
 
+class TextError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+inline constexpr char kNulRefused[] = "文本中含有 NUL 字符，已拒绝";
+
 // A caller's value as UTF-8: narrow texts are read in `codePage`, numbers formatted, blanks
-// give an empty text.
+// give an empty text. TextError for a text holding a NUL (no store keeps one whole).
 std::string InText(const Variant& value, int codePage);
 // A stored UTF-8 text as the wide text an answer carries.
 Variant OutText(std::string_view utf8);

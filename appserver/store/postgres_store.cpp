@@ -132,6 +132,7 @@ class PostgresStore final : public Store {
         texts[i] = v.ToBool() ? "1" : "0";
       else
         texts[i] = Text(v);
+      RefuseNul(texts[i]);  // libpq would end the text at it
       values[i] = texts[i].c_str();
     }
     const std::string statement = NumberPlaceholders(sql);

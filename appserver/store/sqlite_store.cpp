@@ -151,11 +151,13 @@ class SqliteStore final : public Store {
         rc = sqlite3_bind_double(stmt, i, v.ToDouble());
         break;
       case VarKind::NarrowText:
+        RefuseNul(v.Narrow());
         rc = sqlite3_bind_text64(stmt, i, v.Narrow().data(), v.Narrow().size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8);
         break;
       default: {
         const std::string text = Text(v);
+        RefuseNul(text);
         rc = sqlite3_bind_text64(stmt, i, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       }
     }

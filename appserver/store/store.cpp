@@ -18,6 +18,11 @@ std::string Text(const Variant& value) {
   }
 }
 
+void RefuseNul(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos)
+    throw StoreError("A text value holds a NUL character");
+}
+
 int64_t Int(const Variant& value) {
   if (value.IsBlank()) return 0;
   return value.ToInt();

@@ -128,6 +128,10 @@ std::unique_ptr<Store> OpenStore(const StoreConfig& config);
 using StoreFactory = std::function<std::unique_ptr<Store>()>;
 StoreFactory MakeStoreFactory(StoreConfig config);
 
+// StoreError for a text value holding a NUL: neither engine keeps one whole (PostgreSQL would
+// cut the text there), so both refuse it.
+void RefuseNul(std::string_view text);
+
 // Helpers for reading rows: a text (UTF-8; empty for null), an integer (0 for null).
 std::string Text(const Variant& value);
 int64_t Int(const Variant& value);

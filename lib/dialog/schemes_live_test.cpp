@@ -179,6 +179,7 @@ class LiveSchemes : public ::testing::Test {
     explicit Session(const std::string& codePage, const std::string& user)
         : env(codePage, "127.0.0.1", kDbCodePage) {
       appserver::RegisterInProcessServer();
+      appserver::SetInProcessIdentity({user, "C01", false});  // as the host of the user does
       env.host.validator->On("CheckValue", [](Args& a) {
         if (a[0].ToAnsi() != "ADMMB") return Variant(false);  // no scheme name is known
         a[4] = VarArrayOf({u"PXQR07", u"", u"", u"N", u"Y"});

@@ -131,6 +131,7 @@ class LiveReport : public ::testing::Test {
 
   void SetUp() override {
     appserver::RegisterInProcessServer();
+    appserver::SetInProcessIdentity({"U01", "C01", false});  // as the host of U01 does
     host.validator->On("CheckValue", [](Args& a) {
       if (a[0].ToAnsi() != "ADMMB") return Variant(false);
       a[4] = VarArrayOf({u"PXQR07", u"", u"", u"N", u"Y"});  // direct query allowed, log wanted
