@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   };
   const Variant package = ::pxq::appserver::testing::MakePackage({});
 
-  const Variant local(AutoRef(std::make_shared<TdmReportCounter>(context)));
+  const Variant local(
+      AutoRef(std::make_shared<TdmReportCounter>(context, SessionIdentity{"U01", "DEMO"})));
 
   // 1. Job registration.
   if (wanted("P5")) {

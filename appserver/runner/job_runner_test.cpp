@@ -16,6 +16,7 @@
 #include "appserver/testing/test_stores.h"
 #include "lib/report/server_controller.h"
 #include "platform/os/codepage.h"
+#include "platform/os/dynlib.h"
 #include "platform/os/sysinfo.h"
 #include "testing/testing.h"
 
@@ -238,6 +239,27 @@ TEST_P(JobRunnerTest, AFinishedJobRecordsOneNotificationPerRecipientAndChannel) 
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobRunnerTest, ::testing::ValuesIn(testing::kEngines),
                          [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace pxq::appserver
+
+namespace pxq::appserver {
+namespace {
+
+// A program name is only ever a name: one that reaches another folder is refused before any
+// library is looked for.
+TEST(LibraryReportTest, LoadsNoLibraryForAProgramThatIsNotAName) {
+  pxq::testing::TempDir dir;
+  std::filesystem::create_directories(dir / "S_PKG");
+  std::filesystem::create_directories(dir / "C_PKG");
+  pxq::testing::WriteFile(dir / "C_PKG" / os::LibraryFileName("EVILS.DLL"), "not a library");
+  const ReportFunction report = LibraryReport({(dir / "S_PKG").string() + "/"});
+  for (const char* program : {"../C_PKG/EVIL", "evil", "", "A23456789012345678901"}) {
+    const ReportOutcome outcome = report(program, Variant());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, kBadProgramName) << program;
+  }
+}
 
 }  // namespace
 }  // namespace pxq::appserver
