@@ -27,8 +27,23 @@ std::string NumberPlaceholders(std::string_view sql) {
   return out;
 }
 
-// The connection string without its password, for messages.
+// The connection string without its password, for messages: the "password=" pair of a
+// key-value string, the ":password" of a URI's user part.
 std::string SafeLocation(const std::string& conninfo) {
+  for (const char* scheme : {"postgresql://", "postgres://"}) {
+    if (conninfo.rfind(scheme, 0) != 0) continue;
+    const size_t start = std::string_view(scheme).size();
+    const size_t at = conninfo.find('@', start);
+    const size_t slash = conninfo.find('/', start);
+    std::string out = conninfo;
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+      const size_t colon = conninfo.find(':', start);
+      if (colon != std::string::npos && colon < at) out.erase(colon, at - colon);
+    }
+    const size_t query = out.find('?');
+    if (query != std::string::npos) out.erase(query);  // may carry password=
+    return out;
+  }
   std::string out;
   size_t pos = 0;
   while (pos < conninfo.size()) {

@@ -114,6 +114,20 @@ TEST_P(StoreTest, OpeningAnOlderStoreGivesItsSchemesTheirOrderKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::ValuesIn(testing::kEngines));
 
+TEST(PostgresStoreTest, AConnectionThatFailsNamesNoPassword) {
+  for (const char* conninfo :
+       {"host=/nonexistent dbname=erp user=u password=s3cret connect_timeout=1",
+        "postgresql://u:s3cret@/erp?host=/nonexistent",
+        "postgresql:///erp?host=/nonexistent&password=s3cret"}) {
+    try {
+      OpenPostgresStore(conninfo);
+      ADD_FAILURE() << "opened " << conninfo;
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
+  }
+}
+
 // A file that is not a database, a database of something else and a newer store are refused
 // with the file's name, and left as they were.
 TEST(SqliteStoreTest, RefusesForeignFilesWithoutTouchingThem) {
