@@ -92,25 +92,36 @@ Variant TdmReportCounter::SchemeBlobs(const std::string& name, const std::string
   return Packet(std::move(fields), std::move(rows));
 }
 
+namespace {
+
+// A caller's text quoted in a reason, cut to a length fit for a message.
+std::string Quoted(const std::string& text) {
+  constexpr size_t kMax = 64;
+  return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+}
+
+}  // namespace
+
 // What a session may touch: its own user's schemes, jobs and rights, its own company's data.
 void TdmReportCounter::RequireUser(const std::string& user) const {
   if (user != identity_.user)
-    throw AccessDenied("会话用户 " + identity_.user + " 不能操作用户 " + user + " 的数据");
+    throw AccessDenied("会话用户 " + identity_.user + " 不能操作用户 " + Quoted(user) + " 的数据");
 }
 
 void TdmReportCounter::RequireCompany(const std::string& company) const {
   if (company != identity_.company)
-    throw AccessDenied("会话公司 " + identity_.company + " 不能读取公司 " + company + " 的数据");
+    throw AccessDenied("会话公司 " + identity_.company + " 不能读取公司 " + Quoted(company) +
+                       " 的数据");
 }
 
 // A job of the session's company that is the session user's own, or (`admin`) any job of the
 // company for the company's report administrator.
 JobInfo TdmReportCounter::RequireJob(const std::string& id, bool admin) {
   const auto job = FindJob(store(), id);
-  if (!job) throw AutomationError("No job " + id);
+  if (!job) throw AutomationError("No job " + Quoted(id));
   if (job->company != identity_.company ||
       (job->user != identity_.user && !(admin && identity_.reportAdmin)))
-    throw AccessDenied("作业 " + id + " 不属于会话用户 " + identity_.user);
+    throw AccessDenied("作业 " + Quoted(id) + " 不属于会话用户 " + identity_.user);
   return *job;
 }
 
@@ -286,12 +297,12 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
   }
   if (method == "jobstatus") {
     const std::string id = text(Arg(args, 0));
-    const auto job = std::optional<JobInfo>(RequireJob(id, true));
+    const JobInfo job = RequireJob(id, true);
     std::vector<Variant> messages, outputs;
     for (const auto& m : JobMessages(store(), id)) messages.push_back(OutText(m.text));
     for (const auto& o : JobOutputs(store(), id)) outputs.push_back(OutText(o.path));
-    return Variant(VarArray::Of({OutText(job->status), Variant(job->runs), OutText(job->due),
-                                 OutText(job->lastRun), OutText(job->finished),
+    return Variant(VarArray::Of({OutText(job.status), Variant(job.runs), OutText(job.due),
+                                 OutText(job.lastRun), OutText(job.finished),
                                  Variant(VarArray::Of(std::move(messages))),
                                  Variant(VarArray::Of(std::move(outputs)))}));
   }
