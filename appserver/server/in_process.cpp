@@ -93,6 +93,7 @@ std::shared_ptr<const ServerContext> Context() {
     c->openStore = MakeStoreFactory(s.store);
     c->codePage = s.dbCodePage;
     c->authenticate = MakeStoreAuthenticator(c->openStore);
+    c->refuseAnonymous = true;
     context = c;
     if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
     if (s.webPort > 0) site = StartWebSite(s);

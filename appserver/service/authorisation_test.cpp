@@ -76,6 +76,7 @@ class AuthorisationTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(AuthorisationTest, ASessionWithoutAUserIsRefusedEverything) {
   OPEN_OR_SKIP();
+  context_->refuseAnonymous = true;
   const Variant anonymous = Session("");
   const Variant package = testing::MakePackage({});
   const std::pair<const char*, Args> calls[] = {

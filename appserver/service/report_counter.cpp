@@ -104,12 +104,12 @@ std::string Quoted(const std::string& text) {
 
 // What a session may touch: its own user's schemes, jobs and rights, its own company's data.
 void TdmReportCounter::RequireUser(const std::string& user) const {
-  if (user != identity_.user)
+  if (!identity_.user.empty() && user != identity_.user)
     throw AccessDenied("会话用户 " + identity_.user + " 不能操作用户 " + Quoted(user) + " 的数据");
 }
 
 void TdmReportCounter::RequireCompany(const std::string& company) const {
-  if (company != identity_.company)
+  if (!identity_.user.empty() && company != identity_.company)
     throw AccessDenied("会话公司 " + identity_.company + " 不能读取公司 " + Quoted(company) +
                        " 的数据");
 }
@@ -119,8 +119,9 @@ void TdmReportCounter::RequireCompany(const std::string& company) const {
 JobInfo TdmReportCounter::RequireJob(const std::string& id, bool admin) {
   const auto job = FindJob(store(), id);
   if (!job) throw AutomationError("No job " + Quoted(id));
-  if (job->company != identity_.company ||
-      (job->user != identity_.user && !(admin && identity_.reportAdmin)))
+  if (!identity_.user.empty() &&
+      (job->company != identity_.company ||
+       (job->user != identity_.user && !(admin && identity_.reportAdmin))))
     throw AccessDenied("作业 " + Quoted(id) + " 不属于会话用户 " + identity_.user);
   return *job;
 }
@@ -137,7 +138,8 @@ std::string TdmReportCounter::Reason(const std::exception& e) {
 
 Variant TdmReportCounter::Invoke(std::string_view name, Args& args) {
   try {
-    if (identity_.user.empty() && Lower(name) != "errordescript") throw AccessDenied(kNoIdentity);
+    if (identity_.user.empty() && context_->refuseAnonymous && Lower(name) != "errordescript")
+      throw AccessDenied(kNoIdentity);
     return Dispatch(name, args);
   } catch (const AutomationError&) {
     throw;
@@ -235,7 +237,7 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
       RequireCompany(request.company);
       if (!request.dataSource.empty()) RequireCompany(request.dataSource);
       // The user needs a report right for the program (a RIGHTS row); RightsError says so.
-      UserRights(store(), request.user, request.program);
+      if (!identity_.user.empty()) UserRights(store(), request.user, request.program);
       return OutText(
           RegisterJob(store(), Arg(args, 0), client ? JobOrigin::Request1 : JobOrigin::Request,
                       client ? text(Arg(args, 1)) : std::string(), context_->clock(), cp));

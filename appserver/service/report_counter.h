@@ -31,14 +31,15 @@
 // Any other name raises AutomationError "Unknown method ...".
 //
 // Every call is the session's identity's (identity.h): a session without a user is refused for
-// everything but ErrorDescript. Arguments naming a user must name the session's user (schemes,
-// GetPower, the scheme-name register GENES, a job's package), those naming a company or data
-// source the session's company (GetPower, QueryTable, GetSysInfo, a job's package). Request and
-// Request1 also need the user's report right for the program (a RIGHTS row). UpdateStatus1
-// records only the session user's jobs still running (P or R); JobStatus answers the user's own
-// jobs, and every job of the company to its report administrator. A refusal is answered as the
-// method answers its failures (a text, "ERROR" with ErrorDescript, or AutomationError) with an
-// AccessDenied reason; a store failure as kStoreFailure, its detail going to the context's log.
+// everything but ErrorDescript when the context says so (refuseAnonymous), else left unchecked.
+// Arguments naming a user must name the session's user (schemes, GetPower, the scheme-name register
+// GENES, a job's package), those naming a company or data source the session's company (GetPower,
+// QueryTable, GetSysInfo, a job's package). Request and Request1 also need the user's report right
+// for the program (a RIGHTS row). UpdateStatus1 records only the session user's jobs still running
+// (P or R); JobStatus answers the user's own jobs, and every job of the company to its report
+// administrator. A refusal is answered as the method answers its failures (a text, "ERROR" with
+// ErrorDescript, or AutomationError) with an AccessDenied reason; a store failure as kStoreFailure,
+// its detail going to the context's log.
 #pragma once
 
 #include <functional>
@@ -69,6 +70,10 @@ struct ServerContext {
   // The server's log: the detail of failures whose answer carries only a short reason (store
   // messages, SQL, paths). May be empty.
   std::function<void(const std::string&)> log;
+  // Sessions without a user are refused everything (the in-process server, whose host names
+  // its user). Without it such a session is not checked against an identity: the TCP server
+  // whose hello names no user yet.
+  bool refuseAnonymous = false;
 };
 
 class TdmReportCounter : public AutoObject {
