@@ -192,7 +192,7 @@ TEST_F(ServerSecurity, TheQueryOperationRunsNoStatementMadeOfItsArguments) {
       {"ADMMB", "01 OR 1=1", "DEMO", Variant(), true},
       {"INVMB WHERE 1=1; DROP TABLE INVMB; --", "01", "DEMO", Variant(), true},
       {"sqlite_master", "01", "DEMO", Variant(), true},
-      {"INVMB", "01", "DEMO' OR '1'='1", Variant(), false},
+      {"INVMB", "01", "DEMO' OR '1'='1", Variant(), true},  // not the session's company
       {"INVMB", "01", "DEMO", Variant("x'; DROP TABLE INVMB; --"), false},
       {"ADMMB", "01", "DEMO", Variant("PXQR07' UNION SELECT * FROM CONSAVE --"), false},
       {"CMSMK", "02", "DEMO", list, false},

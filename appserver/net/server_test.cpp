@@ -181,7 +181,7 @@ TEST_P(ServerTest, BadFramesEndOnlyTheirOwnConnection) {
   }
   // A method's own error keeps the connection.
   EXPECT_THROW(
-      Call(Variant(good), "QueryTable", {Variant("NOPE"), Variant("01"), Variant("D"), A({})}),
+      Call(Variant(good), "QueryTable", {Variant("NOPE"), Variant("01"), Variant("DEMO"), A({})}),
       AutomationError);
   EXPECT_EQ(Call(Variant(good), "ErrorDescript").Wide().substr(0, 13), u"Unknown query");
   EXPECT_THROW(ConnectAppServer("127.0.0.1", server_->Port(), "Other.Class"), AutomationError);
@@ -318,6 +318,13 @@ TEST_P(ServerTest, FiftyClientsSavingSchemesAndRegisteringJobsLoseNothing) {
     std::string firstError;
   };
   std::vector<Client> results(kClients);
+  {
+    // The clients' users have a right to the report, so they may register its jobs.
+    auto store = OpenStore(config_);
+    for (int c = 0; c < kClients; ++c)
+      store->Execute("INSERT INTO RIGHTS (USER_ID, PROGRAM) VALUES (?, 'PXQR07')",
+                     {Variant("C" + std::to_string(c))});
+  }
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
