@@ -6,6 +6,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/pagecontrol.h"
 
 namespace pxq::vcl {
 
@@ -49,6 +50,8 @@ void TControl::DefineClass(TClassBuilder<TControl>& c) {
 
 TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
   font_->OnChange = [this](TObject*) { FontChanged(); };
+  // A control paints in its parent's colour until it is given a colour of its own.
+  parentColor_ = true;
 }
 
 TControl::~TControl() {
@@ -522,12 +525,20 @@ void TWinControl::Realign() {
   aligning_ = false;
 }
 
+namespace {
+// Aligned controls take their place when visible; a page of a page control keeps the page area
+// while hidden too, so that its size is right the moment it shows (its OnShow lays it out).
+bool AlignedNow(const TControl& c) {
+  return c.Visible() || dynamic_cast<const TTabSheet*>(&c) != nullptr;
+}
+}  // namespace
+
 void TWinControl::AlignControls(TRect& rect) {
   static constexpr TAlign kOrder[] = {alTop, alBottom, alLeft, alRight, alClient};
   for (TAlign align : kOrder) {
     std::vector<TControl*> list;
     for (TControl* c : controls_) {
-      if (c->Visible() && c->Align() == align) list.push_back(c);
+      if (AlignedNow(*c) && c->Align() == align) list.push_back(c);
     }
     std::stable_sort(list.begin(), list.end(), [align](TControl* a, TControl* b) {
       switch (align) {

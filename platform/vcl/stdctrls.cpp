@@ -426,10 +426,10 @@ TComboBox::TComboBox(TComponent* owner)
 }
 
 void TComboBox::ItemsChanged() {
-  if (itemIndex_ >= items_->Count()) {
-    itemIndex_ = -1;
-    if (style_ == csDropDownList) TControl::SetText(std::string());
-  }
+  if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+  // A list without an edit shows the selected item: a changed item (a converted text) shows.
+  if (style_ == csDropDownList || style_ == csOwnerDrawFixed)
+    TControl::SetText(itemIndex_ >= 0 ? items_->Strings(itemIndex_) : std::string());
   Changed(TContentChange::Items);
 }
 

@@ -8,10 +8,12 @@
 
 #include "platform/os/codepage.h"
 #include "platform/vcl/buttons.h"
+#include "platform/vcl/extctrls.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/headless_test.h"
 #include "platform/vcl/input.h"
+#include "platform/vcl/pagecontrol.h"
 #include "platform/vcl/spin.h"
 
 namespace pxq::vcl {
@@ -89,6 +91,45 @@ TEST_F(Controls, EditsKeepMaxLengthReadOnlyAndDoubleByteCharacters) {
   EXPECT_EQ(ed->Text(), "ab");
 }
 
+// A label or a check box paints on its parent's colour (a coloured form shows no grey boxes);
+// controls with a colour of their own keep it.
+TEST_F(Controls, ControlsTakeTheirParentsColourUntilGivenTheirOwn) {
+  form->SetColor(clAqua);
+  auto* label = Add<TLabel>();
+  auto* panel = Add<TPanel>();
+  auto* check = Add<TCheckBox>(panel);
+  auto* edit = Add<TEdit>(panel);
+  EXPECT_EQ(label->Color(), clAqua);
+  EXPECT_EQ(check->Color(), clAqua);
+  EXPECT_EQ(edit->Color(), clWindow);
+  form->SetColor(clYellow);
+  EXPECT_EQ(check->Color(), clYellow);
+  panel->SetColor(clRed);
+  EXPECT_FALSE(panel->ParentColor());
+  EXPECT_EQ(check->Color(), clRed);
+  EXPECT_EQ(label->Color(), clYellow);
+}
+
+// A page laid out in its OnShow already has the page area: its size does not depend on whether
+// it was shown before.
+TEST_F(Controls, AHiddenPageShowsWithThePageAreaAlreadyLaidOut) {
+  auto* pages = Add<TPageControl>();
+  pages->SetBounds(0, 0, 400, 300);
+  auto* first = new TTabSheet(form);
+  first->SetPageControl(pages);
+  auto* second = new TTabSheet(form);
+  second->SetPageControl(pages);
+  std::vector<int> shownSizes;
+  second->OnShow = [&](TObject*) {
+    shownSizes.push_back(second->ClientWidth());
+    shownSizes.push_back(second->ClientHeight());
+  };
+  ASSERT_EQ(pages->ActivePage(), first);
+  pages->SetActivePage(second);
+  EXPECT_EQ(shownSizes, (std::vector<int>{first->ClientWidth(), first->ClientHeight()}));
+  EXPECT_EQ(shownSizes, (std::vector<int>{392, 272}));
+}
+
 TEST_F(Controls, CheckBoxRadioButtonAndSpeedButtonStates) {
   auto* chk = Add<TCheckBox>();
   std::vector<TCheckBoxState> states;
@@ -158,8 +199,11 @@ TEST_F(Controls, ComboBoxSelectsByIndexTextAndKeys) {
   PressKey(*form, VK_DOWN);
   EXPECT_EQ(cbo->Text(), "Green");
   EXPECT_EQ(changes, 1);
+  cbo->Items()->Put(1, "Lime");  // a list shows its selected item as it now reads
+  EXPECT_EQ(cbo->Text(), "Lime");
   cbo->Items()->Clear();  // the selection goes with its item
   EXPECT_EQ(cbo->ItemIndex(), -1);
+  EXPECT_EQ(cbo->Text(), "");
 }
 
 TEST_F(Controls, MemoLinesAndTextStayInStep) {
