@@ -110,8 +110,8 @@ void QtBackend::RunModal(vcl::TCustomForm& form) {
 }
 
 vcl::TSize QtBackend::TextExtent(const vcl::TFont& font, std::string_view text) {
-  const QFontMetrics metrics(ToQFont(font));
-  return {metrics.horizontalAdvance(Decode(font, text)), metrics.height()};
+  const QFont qfont = ToQFont(font);
+  return {QFontMetrics(qfont).horizontalAdvance(Decode(font, text)), LineOf(qfont).height};
 }
 
 void QtBackend::ShowPopupMenu(vcl::TPopupMenu& menu, int x, int y) {

@@ -1,10 +1,14 @@
 // Peers of the buttons: push and bitmap buttons, speed buttons, check boxes, radio buttons,
 // and the tool bar's buttons.
+#include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QToolButton>
 
 #include "platform/qt/form_peer.h"
@@ -27,6 +31,38 @@ QIcon GlyphIcon(const vcl::TBitmap& glyph, int frames) {
   icon.addPixmap(ToPixmap(glyph, frames, 0), QIcon::Normal);
   if (frames >= 2) icon.addPixmap(ToPixmap(glyph, frames, 1), QIcon::Disabled);
   return icon;
+}
+
+// Check boxes and radio buttons with the platform's measures: a 13-pixel box and 4 pixels
+// before the text, so that a caption fits the width the forms give it.
+class BoxStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return 13;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return 4;
+      default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+// One style for every box of the application (made again for a new application object).
+QStyle* TheBoxStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new BoxStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(qApp);
+  }
+  return style;
 }
 
 // Buttons keep the style's face; only the text takes the font's colour. A press shows the
@@ -109,7 +145,9 @@ class SpeedButtonPeer : public ButtonPeerBase<QToolButton> {
 
 class CheckBoxPeer : public ButtonPeerBase<QCheckBox> {
  public:
-  CheckBoxPeer(QtView& view, vcl::TCheckBox& box) : ButtonPeerBase(view, box), model_(box) {}
+  CheckBoxPeer(QtView& view, vcl::TCheckBox& box) : ButtonPeerBase(view, box), model_(box) {
+    button_->setStyle(TheBoxStyle());
+  }
 
  protected:
   void SyncContent() override {
@@ -130,6 +168,7 @@ class RadioButtonPeer : public ButtonPeerBase<QRadioButton> {
  public:
   RadioButtonPeer(QtView& view, vcl::TRadioButton& radio)
       : ButtonPeerBase(view, radio), model_(radio) {
+    button_->setStyle(TheBoxStyle());
     button_->setAutoExclusive(false);  // the model unchecks the others
   }
 

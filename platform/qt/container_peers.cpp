@@ -87,7 +87,9 @@ class PanelPeer : public Peer {
 };
 
 // A group box as the platform draws it: an etched frame whose top line runs through the
-// middle of the caption.
+// middle of the caption. The caption takes one line of the font as the forms measure it (see
+// LineOf), so that the first controls, placed just below a line of the system font, stay clear
+// of it.
 class GroupFrame : public QWidget {
  public:
   QString caption;
@@ -95,19 +97,18 @@ class GroupFrame : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const QFontMetrics metrics(font());
-    const int top = metrics.height() / 2;
-    const QRect frame = rect().adjusted(0, top, -1, -1);
+    const TextLine line = LineOf(font());
+    const QRect frame = rect().adjusted(0, line.height / 2, -1, -1);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
     painter.setPen(palette().color(QPalette::Light));
     painter.drawRect(frame.adjusted(1, 1, 0, 0));
     if (caption.isEmpty()) return;
-    const QRect text(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+    const QRect text = GroupTitleRect(font(), caption);
     painter.fillRect(text, palette().color(QPalette::Window));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(text, Qt::AlignCenter, caption);
+    DrawTextLine(painter, text, Qt::AlignHCenter | Qt::AlignTop, caption);
   }
 };
 

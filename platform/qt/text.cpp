@@ -1,6 +1,11 @@
 #include "platform/qt/text.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 
@@ -66,6 +71,55 @@ QFont ToQFont(const vcl::TFont& font) {
   f.setStrikeOut(font.Style().Contains(vcl::fsStrikeOut));
   if (font.Pitch() == vcl::fpFixed) f.setFixedPitch(true);
   return f;
+}
+
+namespace {
+
+TextLine MeasureLine(const QFont& font) {
+  const QFontMetrics metrics(font);
+  TextLine line{metrics.height(), metrics.ascent()};
+  // The typographic ascender and descender of the OS/2 table (bytes 68 to 71).
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+  const qreal unitsPerEm = raw.isValid() ? raw.unitsPerEm() : 0;
+  if (os2.size() < 72 || unitsPerEm <= 0) return line;
+  const auto* table = reinterpret_cast<const uchar*>(os2.constData());
+  const int typoAscender = qFromBigEndian<qint16>(table + 68);
+  const int typoDescender = qFromBigEndian<qint16>(table + 70);
+  if (typoAscender <= 0 || typoAscender - typoDescender <= 0) return line;
+  const qreal scale = raw.pixelSize() / unitsPerEm;
+  line.height = std::max(1, qRound((typoAscender - typoDescender) * scale));
+  line.ascent = std::clamp(qRound(typoAscender * scale), 1, line.height);
+  return line;
+}
+
+}  // namespace
+
+TextLine LineOf(const QFont& font) {
+  // Fonts are measured once (texts are measured often, fonts are few).
+  static QHash<QString, TextLine> lines;
+  const QString key = font.key();
+  auto it = lines.constFind(key);
+  if (it == lines.constEnd()) it = lines.insert(key, MeasureLine(font));
+  return *it;
+}
+
+void DrawTextLine(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                  const QString& text) {
+  const TextLine line = LineOf(painter.font());
+  const int width = QFontMetrics(painter.font()).horizontalAdvance(text);
+  int x = rect.left();
+  if (alignment & Qt::AlignRight) x = rect.right() + 1 - width;
+  if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - width) / 2;
+  int top = rect.top();
+  if (alignment & Qt::AlignBottom) top = rect.bottom() + 1 - line.height;
+  if (alignment & Qt::AlignVCenter) top = rect.top() + (rect.height() - line.height) / 2;
+  painter.drawText(QPoint(x, top + line.ascent), text);
+}
+
+QRect GroupTitleRect(const QFont& font, const QString& caption) {
+  if (caption.isEmpty()) return {};
+  return QRect(8, 0, QFontMetrics(font).horizontalAdvance(caption) + 4, LineOf(font).height);
 }
 
 QColor ToQColor(vcl::TColor color) {

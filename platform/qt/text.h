@@ -5,12 +5,16 @@
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
+#include <Qt>
 #include <string>
 #include <string_view>
 
 #include "platform/vcl/bitmap.h"
 #include "platform/vcl/font.h"
+
+class QPainter;
 
 namespace pxq::qt {
 
@@ -30,6 +34,21 @@ int CharIndex(const vcl::TFont& font, std::string_view bytes, int byteOffset);
 int ByteOffset(const vcl::TFont& font, std::string_view bytes, int charIndex);
 
 QFont ToQFont(const vcl::TFont& font);
+// A line of text as the forms measure it: the height the font's design gives a line (its
+// typographic ascender plus descender, so a 12-pixel CJK font has 12-pixel lines, like the system
+// font the forms were laid out for) and the baseline's distance from the line's top. Fonts
+// without those metrics use Qt's line height and ascent.
+struct TextLine {
+  int height = 0;
+  int ascent = 0;
+};
+TextLine LineOf(const QFont& font);
+// Draws one line of text in `rect` in the painter's font, aligned by `alignment`, the line
+// placed as LineOf measures it (the glyphs may reach below the line by a descender).
+void DrawTextLine(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
+                  const QString& text);
+// Where a group box draws its caption, in the box's coordinates (empty without a caption).
+QRect GroupTitleRect(const QFont& font, const QString& caption);
 QColor ToQColor(vcl::TColor color);
 // Frame `frame` of a picture made of `frames` frames side by side; the transparent colour of a
 // transparent picture becomes transparent.

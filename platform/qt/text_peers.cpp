@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QToolButton>
@@ -25,10 +26,23 @@ void SetTextColors(QWidget& widget, const vcl::TControl& control) {
   widget.setPalette(palette);
 }
 
+// A label draws its line of text as the forms measure it (see LineOf), so that a label as high
+// as its font's line shows the whole text; wrapped text is laid out by Qt.
+class LineLabel : public QLabel {
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (wordWrap()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    DrawTextLine(painter, contentsRect(), alignment(), text());
+  }
+};
+
 class LabelPeer : public Peer {
  public:
   LabelPeer(QtView& view, vcl::TLabel& label) : Peer(view, label), label_(label) {
-    widget_ = new QLabel;
+    widget_ = new LineLabel;
     SetWidget(widget_);
   }
 
