@@ -20,6 +20,7 @@
 #include "platform/os/codepage.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::pxqr07 {
 namespace {
@@ -51,6 +52,7 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
     ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
     form->edPrintDate->SetText("2024/06/01");
     form->Show();
+    EXPECT_EQ(form->Width(), 693);
     EXPECT_EQ(form->Height(), 500);
     const int cp = std::string(l.code) == "CHT" ? 950 : 936;
     EXPECT_EQ(os::ToUtf8(cp, form->sp01->Caption()).rfind(l.planBatch, 0), 0u)
@@ -76,9 +78,18 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
         form->pgOption->SetActivePage(p.sheet);
       }
       QApplication::processEvents();
+      SCOPED_TRACE(p.name);
+      EXPECT_EQ(
+          pxq::testing::CheckFormLayout(view, *form, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+          pxq::testing::NoLayoutFaults());
+      // The pages of the dialog show in the window it opened with (the periodic page makes it
+      // larger).
+      if (p.sheet != form->tsPeriodOption) {
+        EXPECT_EQ(form->Width(), 693);
+        EXPECT_EQ(form->Height(), 500);
+      }
       const fs::path file = dir / ("pxqr07_" + std::string(p.name) + "_" + l.code + ".png");
       ASSERT_TRUE(view.SaveScreenshot(*form, file.string())) << file;
-      EXPECT_GT(fs::file_size(file), 0u);
     }
     form->Close();
     form.reset();

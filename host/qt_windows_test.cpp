@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "testing/layout_check.h"
+
 namespace pxq::host {
 namespace {
 
@@ -72,6 +74,22 @@ TEST(QtLookupUi, CalendarShowsYearsMinus1911AndAnswersTheDay) {
   };
   EXPECT_EQ(ui.ChooseDate("20240105", false), "20240105");
   EXPECT_EQ(shown, "2024/01/05");
+}
+
+// Both windows fit a small screen and show their texts whole in each interface language.
+TEST(QtLookupUi, TheWindowsPassTheLayoutCheckInEachLanguage) {
+  for (const char* language : {"CHS", "CHT", "ENG"}) {
+    SCOPED_TRACE(language);
+    QtLookupUi ui(language);
+    ui.onShown = [](QDialog& dialog) {
+      QApplication::processEvents();
+      EXPECT_EQ(pxq::testing::CheckWindowLayout(dialog), pxq::testing::NoLayoutFaults());
+      dialog.reject();
+    };
+    EXPECT_EQ(ui.ChooseRows(Factories(true)), std::nullopt);
+    EXPECT_EQ(ui.ChooseDate("20240105", true), std::nullopt);
+    EXPECT_EQ(ui.ChooseDate("20240105", false), std::nullopt);
+  }
 }
 
 }  // namespace

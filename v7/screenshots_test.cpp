@@ -17,6 +17,7 @@
 #include "lib/dialog/test_support.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::pxqr07 {
 namespace {
@@ -62,9 +63,10 @@ TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
     // The two boxes side by side on the line of the generation options, not over each other.
     EXPECT_EQ(form->chkMessage->Top(), form->chkBBCall->Top());
     EXPECT_LE(form->chkMessage->Left() + form->chkMessage->Width(), form->chkBBCall->Left());
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *form, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const fs::path file = dir / ("v7_system_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*form, file.string())) << file;
-    EXPECT_GT(fs::file_size(file), 0u);
     form->Close();
     form.reset();
   }

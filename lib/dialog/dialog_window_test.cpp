@@ -15,6 +15,7 @@
 #include "lib/controls/qt/control_peers.h"
 #include "lib/dialog/test_support.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::dialog {
 namespace {
@@ -25,20 +26,43 @@ TEST(DialogWindow, TheGenericDialogOpensInAWindow) {
   char name[] = "pxq_dialog_window_test";
   char* argv[] = {name, nullptr};
   QApplication qapp(argc, argv);
-  testing::Environment env;
-  qt::QtView view;
   controls::qt::RegisterControlPeers();
-  auto form = testing::NewDialog(env.host);
-  form->Show();
-  QApplication::processEvents();
-  ASSERT_NE(view.WindowOf(*form), nullptr);
   const char* dir = std::getenv("PXQ_IMAGES_DIR");
   pxq::testing::TempDir temp;
-  const std::filesystem::path file =
-      (dir ? std::filesystem::path(dir) : temp.path()) / "generic-dialog.png";
-  ASSERT_TRUE(view.SaveScreenshot(*form, file.string()));
-  EXPECT_GT(std::filesystem::file_size(file), 1000u);
-  form->Hide();
+  const struct {
+    const char* codePage;
+    const char* code;
+  } languages[] = {{"936", "CHS"}, {"950", "CHT"}, {"437", "ENG"}};
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.code);
+    testing::Environment env(l.codePage);
+    env.installation.InstallLanguageFiles(PXQ_DATA_DIR, l.code, {"TfrmBaseGene"});
+    qt::QtView view;
+    auto form = testing::NewDialog(env.host);
+    // The stand-in's field lies on the first page, as a report's fields do.
+    form->edCode->SetParent(form->tsOption1);
+    form->edCode->SetBounds(8, 8, 85, 21);
+    form->Show();
+    QApplication::processEvents();
+    ASSERT_NE(view.WindowOf(*form), nullptr);
+    for (vcl::TTabSheet* page : {form->tsOption1, form->tsOption2}) {
+      form->pgOption->SetActivePage(page);
+      QApplication::processEvents();
+      SCOPED_TRACE(page->Name());
+      EXPECT_EQ(pxq::testing::CheckFormLayout(
+                    view, *form, std::filesystem::path(PXQ_DATA_DIR) / "lang" / l.code),
+                pxq::testing::NoLayoutFaults());
+    }
+    form->pgOption->SetActivePage(form->tsOption1);
+    QApplication::processEvents();
+    // The documentation shows the dialog in the simplified-Chinese interface.
+    if (std::string(l.code) == "CHS") {
+      const std::filesystem::path file =
+          (dir ? std::filesystem::path(dir) : temp.path()) / "generic-dialog.png";
+      ASSERT_TRUE(view.SaveScreenshot(*form, file.string()));
+    }
+    form->Hide();
+  }
 }
 
 // The save-scheme dialog of a report with a date-range panel, translated by the installed
@@ -84,9 +108,11 @@ TEST(DialogWindow, TheSaveSchemeDialogInEachLanguage) {
     dialog->Show();
     QApplication::processEvents();
     ASSERT_NE(view.WindowOf(*dialog), nullptr);
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *dialog,
+                                            std::filesystem::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const std::filesystem::path file = folder / (std::string("save-scheme-") + l.code + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*dialog, file.string()));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
     dialog->Hide();
   }
 }

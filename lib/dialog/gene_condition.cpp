@@ -50,13 +50,13 @@ const char* YesNo(const controls::TBitCheckBox* check) { return check->Checked()
   "      object " CHECK                                                                                \
   ": TBitCheckBox\n"                                                                                   \
   "        Left = 4\n        Top = " #TOP                                                              \
-  "\n        Width = 78\n        Height = 17\n"                                                        \
+  "\n        Width = 90\n        Height = 17\n"                                                        \
   "        Caption = '" CHECK_CAPTION "'\n        OnClick = " CHECK_CLICK                              \
   "\n      end\n"                                                                                      \
   "      object " LABEL                                                                                \
   ": TLabel\n"                                                                                         \
-  "        Left = 82\n        Top = " #TOP                                                             \
-  "\n        Width = 86\n        AutoSize = False\n"                                                   \
+  "        Left = 94\n        Top = " #TOP                                                             \
+  "\n        Width = 74\n        AutoSize = False\n"                                                   \
   "        Alignment = taRightJustify\n        Caption = '" LABEL_CAPTION                              \
   "'\n      end\n"                                                                                     \
   "      object " AMOUNT                                                                               \

@@ -19,6 +19,7 @@
 #include "lib/notify/portal_user.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::notify {
 namespace {
@@ -69,9 +70,11 @@ TEST(NotifyScreenshots, RecipientEditorAndPortalUsersInEachLanguage) {
                       .ToAnsi()),
               l.header);
     QApplication::processEvents();
+    EXPECT_EQ(
+        pxq::testing::CheckFormLayout(view, *editor, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+        pxq::testing::NoLayoutFaults());
     const fs::path file = dir / ("notify_recipients_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*editor, file.string()));
-    EXPECT_GT(fs::file_size(file), 0u);
 
     // The portal's users as the editor's lookup fetches them.
     const std::string answer =
@@ -82,9 +85,10 @@ TEST(NotifyScreenshots, RecipientEditorAndPortalUsersInEachLanguage) {
     users->grUser->SetRow(3);
     EXPECT_EQ(users->grUser->RowCount(), 5);
     QApplication::processEvents();
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *users, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const fs::path usersFile = dir / ("notify_portal_users_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*users, usersFile.string()));
-    EXPECT_GT(fs::file_size(usersFile), 0u);
     users->Close();
     users.reset();
     editor->Close();

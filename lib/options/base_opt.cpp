@@ -171,9 +171,11 @@ void TfrmBaseOpt::LayoutSystemPage() {
   if (Width() < 340) SetWidth(340);
   if (Height() < 275) SetHeight(275);
   if (grpGenTime) grpGenTime->SetBounds(8, 41, 220, 115);
-  if (rdoRealTime) rdoRealTime->SetTop(12);
-  if (rdoQueue) rdoQueue->SetTop(28);
-  if (rdoExceptTime) rdoExceptTime->SetTop(43);
+  // The three choices 16 and 15 pixels apart, each as high as the distance to the next.
+  if (rdoRealTime) rdoRealTime->SetBounds(rdoRealTime->Left(), 12, rdoRealTime->Width(), 16);
+  if (rdoQueue) rdoQueue->SetBounds(rdoQueue->Left(), 28, rdoQueue->Width(), 15);
+  if (rdoExceptTime)
+    rdoExceptTime->SetBounds(rdoExceptTime->Left(), 43, rdoExceptTime->Width(), 15);
   if (pnlTime) pnlTime->SetBounds(15, 60, 200, 50);
   if (edDate) edDate->SetTop(0);
   if (edHour) edHour->SetLeft(1);

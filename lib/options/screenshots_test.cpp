@@ -16,6 +16,7 @@
 #include "lib/options/test_form.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::options {
 namespace {
@@ -62,9 +63,10 @@ TEST(OptionsScreenshots, SystemAndPeriodicPageInEachLanguage) {
     form->edSec->SetText("00");
     form->chkNotify->Click();
     QApplication::processEvents();
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *form, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const fs::path system = dir / ("options_system_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*form, system.string()));
-    EXPECT_GT(fs::file_size(system), 0u);
 
     // Periodic page: every Monday from 3 June, the purchase dates moving with the run.
     form->btnPeriod->Click();
@@ -79,9 +81,10 @@ TEST(OptionsScreenshots, SystemAndPeriodicPageInEachLanguage) {
     form->seDay_E2->SetText("6");
     QApplication::processEvents();
     EXPECT_EQ(form->lvRunPreview->Items()->Count(), 5);
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *form, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const fs::path periodic = dir / ("options_periodic_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*form, periodic.string()));
-    EXPECT_GT(fs::file_size(periodic), 0u);
     form->Close();
     form.reset();
   }

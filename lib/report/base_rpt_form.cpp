@@ -14,7 +14,7 @@ using namespace vcl;
   "    object btnWebDesign: TButton\n"  \
   "      Left = 98\n"                   \
   "      Top = 9\n"                     \
-  "      Width = 75\n"                  \
+  "      Width = 85\n"                  \
   "      Height = 25\n"                 \
   "      Caption = 'web报表'\n"       \
   "      Hint = 'web报表'\n"          \

@@ -19,6 +19,7 @@
 #include "lib/report/running_win.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/view.h"
+#include "testing/layout_check.h"
 
 namespace pxq::report {
 namespace {
@@ -83,15 +84,19 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
     // Labels end before the fields they name (English captions are longer).
     EXPECT_LE(form->lblToday->Left() + form->lblToday->Width(), form->edPrintDate->Left());
     EXPECT_LE(form->lblDateType->Left() + form->lblDateType->Width(), form->cboDateType->Left());
+    EXPECT_EQ(pxq::testing::CheckFormLayout(view, *form, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+              pxq::testing::NoLayoutFaults());
     const fs::path system = dir / ("report_system_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*form, system.string()));
-    EXPECT_GT(fs::file_size(system), 0u);
 
     TfrmRunningWinC* running = vcl::CreateForm<TfrmRunningWinC>(form.get());
     running->Show();
     running->Animate1->Play();
     QApplication::processEvents();
     EXPECT_EQ(running->ClientWidth(), 158);
+    EXPECT_EQ(
+        pxq::testing::CheckFormLayout(view, *running, fs::path(PXQ_DATA_DIR) / "lang" / l.code),
+        pxq::testing::NoLayoutFaults());
     const fs::path window = dir / ("report_running_" + std::string(l.code) + ".png");
     ASSERT_TRUE(view.SaveScreenshot(*running, window.string()));
     // The animation is drawn (dark dots on the aqua ground), not left an empty square.
@@ -101,6 +106,10 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
     for (int y = 6; y < 22; ++y)
       for (int x = 71; x < 87; ++x) dark += qGray(shot.pixel(x, y)) < 100;
     EXPECT_GT(dark, 4);
+    // The label lies on the window's aqua, not on a grey box of its own.
+    const QPoint labelAt(running->Label1->Left() + running->Label1->Width() - 1,
+                         running->Label1->Top() + 1);
+    EXPECT_EQ(shot.pixelColor(labelAt), QColor(0, 255, 255));
     delete running;
     form->Close();
     form.reset();
