@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "testing/layout_check.h"
+
 namespace pxq::host {
 namespace {
 
@@ -68,6 +70,23 @@ TEST(LoginWindow, CancelGivesNoCredentialsAndAsksTheServerNothing) {
                      }),
             std::nullopt);
   EXPECT_EQ(asked, 0);
+}
+
+// The window fits a small screen and shows its texts whole in each interface language.
+TEST(LoginWindow, PassesTheLayoutCheckInEachLanguage) {
+  for (const char* language : {"CHS", "CHT", "ENG"}) {
+    SCOPED_TRACE(language);
+    LoginWindowOptions options;
+    options.language = language;
+    options.server = "erp.example:7211";
+    options.user = "U01";
+    options.company = "SDTest60";
+    options.onShown = [](QDialog& dialog) {
+      EXPECT_EQ(pxq::testing::CheckWindowLayout(dialog), pxq::testing::NoLayoutFaults());
+      dialog.reject();
+    };
+    EXPECT_FALSE(AskLogin(options, [](const appserver::Credentials&) { return std::string(); }));
+  }
 }
 
 }  // namespace

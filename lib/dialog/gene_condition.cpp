@@ -50,18 +50,18 @@ const char* YesNo(const controls::TBitCheckBox* check) { return check->Checked()
   "      object " CHECK                                                                                \
   ": TBitCheckBox\n"                                                                                   \
   "        Left = 4\n        Top = " #TOP                                                              \
-  "\n        Width = 90\n        Height = 17\n"                                                        \
+  "\n        Width = 93\n        Height = 17\n"                                                        \
   "        Caption = '" CHECK_CAPTION "'\n        OnClick = " CHECK_CLICK                              \
   "\n      end\n"                                                                                      \
   "      object " LABEL                                                                                \
   ": TLabel\n"                                                                                         \
-  "        Left = 94\n        Top = " #TOP                                                             \
-  "\n        Width = 74\n        AutoSize = False\n"                                                   \
+  "        Left = 97\n        Top = " #TOP                                                             \
+  "\n        Width = 76\n        AutoSize = False\n"                                                   \
   "        Alignment = taRightJustify\n        Caption = '" LABEL_CAPTION                              \
   "'\n      end\n"                                                                                     \
   "      object " AMOUNT                                                                               \
   ": TNtSpinEdit\n"                                                                                    \
-  "        Left = 170\n        Top = " #TOP                                                            \
+  "        Left = 174\n        Top = " #TOP                                                            \
   "\n        Width = 38\n        MaxLength = 3\n"                                                      \
   "        MinValue = -99\n        MaxValue = 99\n        Enabled = False\n"                           \
   "        Hint = '时间: 时'\n        OnEnter = " ENTER "\n        OnChange = " CHANGE                 \
@@ -70,7 +70,7 @@ const char* YesNo(const controls::TBitCheckBox* check) { return check->Checked()
   "\n      end\n"                                                                                      \
   "      object " UNIT                                                                                 \
   ": TComboBox\n"                                                                                      \
-  "        Left = 210\n        Top = " #TOP                                                            \
+  "        Left = 214\n        Top = " #TOP                                                            \
   "\n        Width = 42\n"                                                                             \
   "        Style = csDropDownList\n        Enabled = False\n"                                          \
   "        Items.Strings = (\n          '周'\n          '月')\n"                                     \
@@ -78,8 +78,8 @@ const char* YesNo(const controls::TBitCheckBox* check) { return check->Checked()
   "\n      end\n"                                                                                      \
   "      object " MODE                                                                                 \
   ": TComboBox\n"                                                                                      \
-  "        Left = 254\n        Top = " #TOP                                                            \
-  "\n        Width = 78\n"                                                                             \
+  "        Left = 258\n        Top = " #TOP                                                            \
+  "\n        Width = 74\n"                                                                             \
   "        Style = csDropDownList\n        Enabled = False\n"                                          \
   "        Items.Strings = (\n          '加/减'\n          '第一天'\n          '最后一天')\n" \
   "        OnEnter = " ENTER "\n        OnChange = " MODE_CHANGE                                       \
