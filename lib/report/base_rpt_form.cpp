@@ -62,11 +62,12 @@ inherited frmBaseRpt: TfrmBaseRpt
     end
     inherited btnOk: TButton
       Left = 418
+      Width = 80
       Caption = '后台处理'
       Hint = '后台处理'
     end
     inherited btnSpd: TSpeedButton
-      Left = 493
+      Left = 498
     end
     inherited btnCancel: TButton
       Left = 514

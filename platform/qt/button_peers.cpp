@@ -24,12 +24,15 @@ namespace pxq::qt {
 namespace {
 
 // A glyph of NumGlyphs frames: the first for the normal state, the second (when there is one)
-// for the disabled state.
+// for the disabled state. Buttons draw their glyphs transparent, the colour of the bottom-left
+// pixel left out, as the platform does.
 QIcon GlyphIcon(const vcl::TBitmap& glyph, int frames) {
   QIcon icon;
   if (glyph.Empty()) return icon;
-  icon.addPixmap(ToPixmap(glyph, frames, 0), QIcon::Normal);
-  if (frames >= 2) icon.addPixmap(ToPixmap(glyph, frames, 1), QIcon::Disabled);
+  vcl::TBitmap shown = glyph;
+  shown.SetTransparent(true);
+  icon.addPixmap(ToPixmap(shown, frames, 0), QIcon::Normal);
+  if (frames >= 2) icon.addPixmap(ToPixmap(shown, frames, 1), QIcon::Disabled);
   return icon;
 }
 
