@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     context->codePage = s.dbCodePage;
     context->log = Log;
     context->authenticate = MakeStoreAuthenticator(context->openStore, Log);
+    context->refuseAnonymous = true;
     ServerOptions options{s.listenAddress, s.listenPort, s.maxFrameBytes, Log};
     options.workers = s.workers;
     options.maxConnections = s.maxConnections;
