@@ -5,6 +5,9 @@
 //                         stand-in, until SIGINT or SIGTERM
 //   pxappserver run-due   runs the jobs that are due now, once (for cron), and exits
 //   pxappserver seed      fills the store with the demo company
+//   pxappserver set-password --user CODE
+//                         sets a user's password to the first line of standard input (an empty
+//                         line clears it); never from the command line, where others can read it
 //
 // Options (override the installation's settings): --store FILE (SQLite), --pg CONNINFO,
 // --listen ADDRESS:PORT, --work FOLDER (repeatable), --reports FOLDER, --no-runner, --no-web,
@@ -24,6 +27,7 @@
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/settings.h"
 #include "appserver/service/auth.h"
+#include "appserver/store/passwords.h"
 #include "appserver/store/seed.h"
 #include "appserver/web/site_settings.h"
 #include "lib/notify/installation_portal.h"
@@ -39,11 +43,12 @@ void Log(const std::string& line) {
 }
 
 int Usage() {
-  std::cerr << "usage: pxappserver [serve|run-due|seed] [--store FILE | --pg CONNINFO] "
-               "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
-               "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] "
-               "[--company CODE] [--certificate FILE --key FILE] [--workers N] "
-               "[--max-connections N] [--idle-timeout SECONDS] [--read-timeout SECONDS]\n";
+  std::cerr
+      << "usage: pxappserver [serve|run-due|seed|set-password] [--store FILE | --pg CONNINFO] "
+         "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
+         "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] "
+         "[--company CODE] [--user CODE] [--certificate FILE --key FILE] [--workers N] "
+         "[--max-connections N] [--idle-timeout SECONDS] [--read-timeout SECONDS]\n";
   return 2;
 }
 
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
   ServerSettings s;
   bool haveSettings = false, runner = true, web = true;
   DemoOptions demo;
+  std::string user;
   std::vector<std::string> rest(argv + 1, argv + argc);
   if (!rest.empty() && rest[0].rfind("--", 0) != 0) {
     command = rest[0];
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
         demo.schemes = std::stoi(value());
       } else if (o == "--company") {
         demo.company = value();
+      } else if (o == "--user") {
+        user = value();
       } else if (o == "--certificate") {
         s.certificateFile = value();
       } else if (o == "--key") {
@@ -143,6 +151,15 @@ int main(int argc, char** argv) {
     if (command == "seed") {
       SeedDemo(*store, demo);
       Log("Seeded company " + demo.company + " in " + store->Location());
+      return 0;
+    }
+    if (command == "set-password") {
+      if (user.empty()) return Usage();
+      std::string password;
+      std::getline(std::cin, password);
+      if (!password.empty() && password.back() == '\r') password.pop_back();
+      SetPassword(*store, user, password);
+      Log(password.empty() ? "Cleared the password of " + user : "Set the password of " + user);
       return 0;
     }
     if (command == "run-due") {

@@ -221,6 +221,9 @@ TEST_P(AuthorisationTest, JobStatusIsForTheJobsUserAndTheCompanysReportAdministr
   EXPECT_EQ(status("U02", "DEMO"), "作业 " + job + " 不属于会话用户 U02");
   EXPECT_EQ(status("U04", "OTHER"), "作业 " + job + " 不属于会话用户 U04");
   EXPECT_EQ(status("U01", "OTHER"), "作业 " + job + " 不属于会话用户 U01");
+  // A job number not in use is refused alike, so it cannot be told from another user's.
+  EXPECT_EQ(Raised(Session("U02", "DEMO"), "JobStatus", {Variant("2099010100001")}),
+            "作业 2099010100001 不属于会话用户 U02");
 }
 
 TEST_P(AuthorisationTest, TextsWithANulAreRefusedAndTouchNothing) {

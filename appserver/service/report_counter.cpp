@@ -118,10 +118,14 @@ void TdmReportCounter::RequireCompany(const std::string& company) const {
 // company for the company's report administrator.
 JobInfo TdmReportCounter::RequireJob(const std::string& id, bool admin) {
   const auto job = FindJob(store(), id);
-  if (!job) throw AutomationError("No job " + Quoted(id));
-  if (!identity_.user.empty() &&
-      (job->company != identity_.company ||
-       (job->user != identity_.user && !(admin && identity_.reportAdmin))))
+  if (identity_.user.empty()) {
+    if (!job) throw AutomationError("No job " + Quoted(id));
+    return *job;
+  }
+  // A job that does not exist is refused like another user's, so that a session cannot tell
+  // which job numbers are in use.
+  if (!job || job->company != identity_.company ||
+      (job->user != identity_.user && !(admin && identity_.reportAdmin)))
     throw AccessDenied("作业 " + Quoted(id) + " 不属于会话用户 " + identity_.user);
   return *job;
 }
