@@ -5,6 +5,7 @@
 
 #include "appserver/service/auth.h"
 #include "appserver/store/passwords.h"
+#include "appserver/store/seed.h"
 #include "appserver/testing/test_stores.h"
 #include "testing/testing.h"
 
@@ -29,6 +30,12 @@ class Commands : public ::testing::TestWithParam<const char*> {};
 TEST_P(Commands, SetPasswordTakesTheNewPasswordFromStandardInput) {
   pxq::testing::TempDir dir;
   PXQ_FRESH_STORE(config, GetParam(), dir.path());
+  {
+    DemoOptions demo;
+    demo.planLines = 5;
+    demo.items = 5;
+    SeedDemo(*OpenStore(config), demo);
+  }
   ASSERT_EQ(SetPasswordCommand(config, "U02", "新的口令 2\n"), 0);
   auto store = OpenStore(config);
   EXPECT_EQ(Authenticate(*store, {"U02", "DEMO", "新的口令 2"}).user, "U02");

@@ -62,8 +62,19 @@ int ByteOffset(const vcl::TFont& font, std::string_view bytes, int charIndex) {
   return static_cast<int>(std::min(Encode(font, text.left(n)).size(), bytes.size()));
 }
 
+QString FontFamily(const vcl::TFont& font) {
+  // A font name is the system's own text (GB2312, "宋体") unless the font's character set says
+  // Big5 (a form converted for a traditional-Chinese interface). Decoded by another ANSI code page
+  // such as 437, where every byte decodes, it would name no installed font and Qt would fall back
+  // on one of other metrics.
+  const int codePage = font.Charset() == vcl::CHINESEBIG5_CHARSET ? 950 : 936;
+  if (const auto wide = os::MultiByteToWide(codePage, font.Name()))
+    return QString::fromStdU16String(*wide);
+  return Decode(font, font.Name());
+}
+
 QFont ToQFont(const vcl::TFont& font) {
-  QFont f(Decode(font, font.Name()));
+  QFont f(FontFamily(font));
   f.setPixelSize(std::max(1, std::abs(font.Height())));
   f.setBold(font.Style().Contains(vcl::fsBold));
   f.setItalic(font.Style().Contains(vcl::fsItalic));

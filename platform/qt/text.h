@@ -33,6 +33,9 @@ QString ShownCaption(const vcl::TFont& font, std::string_view caption);
 int CharIndex(const vcl::TFont& font, std::string_view bytes, int byteOffset);
 int ByteOffset(const vcl::TFont& font, std::string_view bytes, int charIndex);
 
+// The family a model font names: its name as the system's own text (GB2312), or Big5 for a font
+// whose character set says so.
+QString FontFamily(const vcl::TFont& font);
 QFont ToQFont(const vcl::TFont& font);
 // A line of text as the forms measure it: the height the font's design gives a line (its
 // typographic ascender plus descender, so a 12-pixel CJK font has 12-pixel lines, like the system
