@@ -782,7 +782,14 @@ void TfrmBaseOpt::RefreshPreview() {
     item->SubItems()->Add(conditions);
   }
   const bool none = preview.Runs.empty();
-  const std::string note = PreviewNote(preview);
+  // The note in the interface's language: the language file's text, else the system's own.
+  std::string note = PreviewNote(preview);
+  if (!note.empty()) {
+    note = GetLangMessage("TfrmBaseOpt", preview.Hourly ? "sRunNoteHourly" : "sRunNoteStartPast",
+                          Converted(), note);
+    if (const auto at = note.find("%s"); at != std::string::npos)
+      note.replace(at, 2, Variant(preview.Hours).ToAnsi());
+  }
   if (lblRunNote) {
     lblRunNote->SetCaption(note);
     lblRunNote->SetVisible(!note.empty());
