@@ -354,18 +354,6 @@ TEST_F(PxhostTest, WithoutADisplayTheWindowIsRefusedInOneLine) {
   }
 }
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 bool Accepts(int port) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -382,7 +370,7 @@ bool Accepts(int port) {
 TEST_F(PxhostTest, UnattendedRunsLogInToAServerOverTcp) {
   const fs::path install = dir_->path() / "served";
   ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
-  const int port = FreePort();
+  const int port = pxq::testing::FreeLoopbackPort();
   std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"ComputerName=127.0.0.1", "ComputerName=localhost"},

@@ -1,5 +1,8 @@
 #include "testing/testing.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -78,6 +81,20 @@ void WriteRegistryKey(const std::filesystem::path& root, std::string_view keyPat
   }
   if (!part.empty()) folder /= part;
   WriteFile(folder / "values", valuesText);
+}
+
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("no socket for a free port");
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  const bool found = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+  close(fd);
+  if (!found) throw std::runtime_error("no free port on loopback");
+  return ntohs(a.sin_port);
 }
 
 }  // namespace pxq::testing

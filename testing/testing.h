@@ -47,6 +47,9 @@ class ScopedCodePage {
   int old_;
 };
 
+// A port on loopback that was free a moment ago, for a server the test tells its port.
+int FreeLoopbackPort();
+
 // Writes bytes to a file, creating parent folders.
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);

@@ -282,23 +282,10 @@ TEST_P(WebSite, AReportIsShownOnlyToItsUserAndTheCompanysReportAdministrator) {
   }
 }
 
-// A free port on loopback, for a server that is told its port.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // The site as pxappserver serves it, with the store's own passwords ("demo-<user>") and U04,
 // the demo company's report administrator.
 TEST_P(WebSite, ServedByPxappserverWithTheStoresPasswords) {
-  const int port = FreePort();
+  const int port = pxq::testing::FreeLoopbackPort();
   const std::string store = config_.engine == "sqlite" ? "--store" : "--pg";
   const std::string where = config_.engine == "sqlite" ? config_.file.string() : config_.conninfo;
   const std::string web = std::to_string(port), reportsArg = reports().string();

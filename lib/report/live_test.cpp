@@ -81,19 +81,6 @@ end
 )");
 }
 
-// A free port on loopback, for the installation's web report site.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // One installation for the whole suite: the in-process application server keeps the store it
 // opened first. Its server configuration lists two work-library folders; the library lies in
 // the second, S_PKG. The in-process server serves the web report site on a port of its own.
@@ -102,7 +89,7 @@ class LiveReport : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = new pxq::testing::TempDir();
     const fs::path root = dir->path();
-    webPort = FreePort();
+    webPort = pxq::testing::FreeLoopbackPort();
     registry = new pxq::testing::ScopedEnv("PXQ_REGISTRY_ROOT", (root / "registry").string());
     pxq::testing::WriteRegistryKey(
         root / "registry", "Software\\NTQ\\Corvane",
