@@ -9,6 +9,7 @@
 #include "appserver/service/jobs.h"
 #include "appserver/service/notifications.h"
 #include "appserver/service/texts.h"
+#include "appserver/store/job_table.h"
 #include "lib/package/run_plan.h"
 #include "lib/report/server_controller.h"
 #include "platform/os/codepage.h"
@@ -96,27 +97,13 @@ JobRunner::JobRunner(Store& store, ReportFunction report, RunnerOptions options)
 int JobRunner::RecoverAbandoned() {
   const std::string now = options_.clock();
   int recovered = 0;
-  for (const Row& r :
-       store_.Query("SELECT JOB_ID, CLAIMED_BY, CLAIMED_AT, RUNS FROM JOBS WHERE STATUS = 'R'")) {
-    const std::string job = Text(r[0]), claimant = Text(r[1]);
-    if (claimant == options_.runnerId) continue;
-    if (!ClaimantGone(claimant) && SecondsBetween(Text(r[2]), now) < options_.leaseSeconds)
+  for (const ClaimedJob& c : ClaimedJobs(store_)) {
+    if (c.runner == options_.runnerId) continue;
+    if (!ClaimantGone(c.runner) && SecondsBetween(c.claimedAt, now) < options_.leaseSeconds)
       continue;
-    InTransaction(store_, [&] {
-      if (store_.Execute("UPDATE JOBS SET STATUS = 'W', CLAIMED_BY = '', CLAIMED_AT = '' WHERE "
-                         "JOB_ID = ? AND STATUS = 'R' AND CLAIMED_BY = ?",
-                         {Variant(job), Variant(claimant)}) == 0)
-        return;
-      const int run = static_cast<int>(Int(r[3])) + 1;
-      const Rows last = store_.Query(
-          "SELECT COALESCE(MAX(LINE_NO), 0) FROM JOB_MESSAGES WHERE JOB_ID = ? AND RUN_NO = ?",
-          {Variant(job), Variant(run)});
-      store_.Execute(
-          "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, ?)",
-          {Variant(job), Variant(run), Variant(Int(last[0][0]) + 1), Variant(now),
-           Variant("The run by " + claimant + " was interrupted; the job is queued again")});
+    if (TakeBackClaim(store_, c.job, c.runner, now,
+                      "The run by " + c.runner + " was interrupted; the job is queued again"))
       ++recovered;
-    });
   }
   return recovered;
 }
@@ -137,21 +124,8 @@ bool JobRunner::RunNext() {
 }
 
 std::string JobRunner::Claim() {
-  const std::string now = options_.clock();
-  return InTransaction(store_, [&]() -> std::string {
-    const Rows rows = store_.Query(
-        std::string("SELECT JOB_ID FROM JOBS WHERE STATUS = 'W' AND DUE <= ? ORDER BY PRIORITY, "
-                    "DUE, JOB_ID LIMIT 1") +
-            std::string(store_.ClaimClause()),
-        {Variant(now)});
-    if (rows.empty()) return {};
-    const std::string id = Text(rows[0][0]);
-    store_.Execute(
-        "UPDATE JOBS SET STATUS = 'R', CLAIMED_BY = ?, CLAIMED_AT = ? WHERE JOB_ID = ? AND "
-        "STATUS = 'W'",
-        {Variant(options_.runnerId), Variant(now), Variant(id)});
-    return id;
-  });
+  const auto claim = ClaimDueJob(store_, options_.runnerId, options_.clock());
+  return claim ? claim->job : std::string();
 }
 
 bool JobRunner::Run(const std::string& job) {
@@ -243,36 +217,14 @@ bool JobRunner::Run(const std::string& job) {
   }
 
   const std::string finished = options_.clock();
-  const auto finish = [&] {
-    return store_.Execute(
-               "UPDATE JOBS SET STATUS = ?, DUE = ?, RUNS = ?, LAST_RUN = ?, FINISHED = ?, "
-               "CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? AND STATUS = 'R' AND "
-               "CLAIMED_BY = ?",
-               {Variant(status), Variant(due), Variant(run), Variant(started), Variant(finished),
-                Variant(job), Variant(options_.runnerId)}) != 0;
-  };
-  const auto nextLine = [&] {
-    return static_cast<int>(
-        Int(store_
-                .Query("SELECT COALESCE(MAX(LINE_NO), 0) FROM JOB_MESSAGES WHERE JOB_ID = ? AND "
-                       "RUN_NO = ?",
-                       {Variant(job), Variant(run)})
-                .at(0)
-                .at(0)) +
-        1);
-  };
+  const JobClaim claim{job, options_.runnerId};
+  const JobRunRecord record{status, due, run, started, finished};
   try {
     InTransaction(store_, [&] {
-      if (!finish()) return;  // another runner took the job over meanwhile; its record stands
-      int line = nextLine();
-      for (const std::string& m : messages)
-        store_.Execute(
-            "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, "
-            "?)",
-            {Variant(job), Variant(run), Variant(line++), Variant(finished), Variant(m)});
-      for (const std::string& o : outputs)
-        store_.Execute("INSERT INTO JOB_OUTPUTS (JOB_ID, RUN_NO, PATH) VALUES (?, ?, ?)",
-                       {Variant(job), Variant(run), Variant(o)});
+      if (!FinishClaimedJob(store_, claim, record))
+        return;  // another runner took the job over meanwhile; its record stands
+      AddJobMessages(store_, job, run, finished, messages);
+      AddJobOutputs(store_, job, run, outputs);
       RecordNotifications(store_, job, run, outcome.ok, messages, outputs, finished);
     });
     return true;
@@ -282,13 +234,11 @@ bool JobRunner::Run(const std::string& job) {
     // The status alone with one message takes far less room than the whole record.
     try {
       const bool stored = InTransaction(store_, [&] {
-        if (!finish()) return false;  // another runner took the job over meanwhile
-        store_.Execute(
-            "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, "
-            "?)",
-            {Variant(job), Variant(run), Variant(nextLine()), Variant(finished),
-             Variant(std::string("The run's messages and output files could not be stored: ") +
-                     e.what())});
+        if (!FinishClaimedJob(store_, claim, record))
+          return false;  // another runner took the job over meanwhile
+        AddJobMessages(
+            store_, job, run, finished,
+            {std::string("The run's messages and output files could not be stored: ") + e.what()});
         return true;
       });
       line += stored ? "; its status was stored" : "; another runner has taken the job over";
@@ -301,12 +251,7 @@ bool JobRunner::Run(const std::string& job) {
 }
 
 bool JobRunner::Postpone(const std::string& job, const std::string& due) {
-  InTransaction(store_, [&] {
-    store_.Execute(
-        "UPDATE JOBS SET STATUS = 'W', DUE = ?, CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? "
-        "AND STATUS = 'R' AND CLAIMED_BY = ?",
-        {Variant(due), Variant(job), Variant(options_.runnerId)});
-  });
+  InTransaction(store_, [&] { ReleaseClaim(store_, {job, options_.runnerId}, due); });
   return false;
 }
 

@@ -1,10 +1,9 @@
 #include "appserver/service/jobs.h"
 
-#include <cstdio>
-
 #include "appserver/service/notifications.h"
 #include "appserver/service/stamp.h"
 #include "appserver/service/texts.h"
+#include "appserver/store/job_table.h"
 #include "appserver/wire/codec.h"
 
 namespace pxq::appserver {
@@ -76,42 +75,24 @@ JobRequest ReadJobRequest(const Variant& package, const std::string& now, int co
 std::string RegisterJob(Store& store, const Variant& package, JobOrigin origin,
                         const std::string& workstation, const std::string& now, int codePage) {
   const JobRequest r = ReadJobRequest(package, now, codePage);
-  const std::string encoded = wire::ToHex(wire::EncodeVariant(package));
-  return InTransaction(store, [&] {
-    const std::string day = now.substr(0, 8);
-    const Rows n = store.Query(
-        "INSERT INTO JOB_COUNTER (DAY, LAST) VALUES (?, 1) ON CONFLICT (DAY) DO UPDATE SET "
-        "LAST = JOB_COUNTER.LAST + 1 RETURNING LAST",
-        {Variant(day)});
-    char number[24];
-    std::snprintf(number, sizeof number, "%05lld", static_cast<long long>(Int(n.at(0).at(0))));
-    const std::string id = day + number;
-    const bool forClient = origin == JobOrigin::Request1;
-    const std::string texts[] = {id,
-                                 r.program,
-                                 r.company,
-                                 r.user,
-                                 r.dataSource,
-                                 r.kind,
-                                 forClient ? "Request1" : "Request",
-                                 workstation,
-                                 now,
-                                 r.due,
-                                 forClient ? "P" : "W",
-                                 r.periodic ? "Y" : "N",
-                                 encoded,
-                                 r.notifyXml};
-    Params params;
-    for (const std::string& t : texts) params.emplace_back(t);
-    params.emplace_back(r.mode);
-    params.emplace_back(r.mode == 1 ? 0 : 1);
-    store.Execute(
-        "INSERT INTO JOBS (JOB_ID, PROGRAM, COMPANY, USER_ID, DATASOURCE, JOB_KIND, ORIGIN, "
-        "WORKSTATION, CREATED, DUE, STATUS, PERIODIC, PACKAGE, NOTIFY_XML, GEN_MODE, PRIORITY) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        params);
-    return id;
-  });
+  const bool forClient = origin == JobOrigin::Request1;
+  NewJob job;
+  job.program = r.program;
+  job.company = r.company;
+  job.user = r.user;
+  job.dataSource = r.dataSource;
+  job.kind = r.kind;
+  job.origin = forClient ? "Request1" : "Request";
+  job.workstation = workstation;
+  job.created = now;
+  job.due = r.due;
+  job.status = forClient ? "P" : "W";
+  job.periodic = r.periodic;
+  job.package = wire::ToHex(wire::EncodeVariant(package));
+  job.notifyXml = r.notifyXml;
+  job.mode = r.mode;
+  job.priority = r.mode == 1 ? 0 : 1;
+  return InsertJob(store, job);
 }
 
 void RecordClientStatus(Store& store, const std::string& job, const std::string& messages,
@@ -120,23 +101,11 @@ void RecordClientStatus(Store& store, const std::string& job, const std::string&
     const Rows rows = store.Query("SELECT STATUS, RUNS FROM JOBS WHERE JOB_ID = ?", {Variant(job)});
     if (rows.empty()) return;
     const int run = static_cast<int>(Int(rows[0][1])) + 1;
-    const Rows last = store.Query(
-        "SELECT COALESCE(MAX(LINE_NO), 0) FROM JOB_MESSAGES WHERE JOB_ID = ? AND RUN_NO = ?",
-        {Variant(job), Variant(run)});
-    if (!messages.empty())
-      store.Execute(
-          "INSERT INTO JOB_MESSAGES (JOB_ID, RUN_NO, LINE_NO, STAMP, TEXT) VALUES (?, ?, ?, ?, ?)",
-          {Variant(job), Variant(run), Variant(Int(last.at(0).at(0)) + 1), Variant(stamp),
-           Variant(messages)});
-    if (Text(rows[0][0]) == "P") {
-      store.Execute(
-          "UPDATE JOBS SET STATUS = 'D', RUNS = ?, LAST_RUN = ?, FINISHED = ? WHERE JOB_ID = ?",
-          {Variant(run), Variant(stamp), Variant(stamp), Variant(job)});
-      RecordNotifications(
-          store, job, run, true,
-          messages.empty() ? std::vector<std::string>{} : std::vector<std::string>{messages}, {},
-          stamp);
-    }
+    const std::vector<std::string> lines =
+        messages.empty() ? std::vector<std::string>{} : std::vector<std::string>{messages};
+    AddJobMessages(store, job, run, stamp, lines);
+    if (Text(rows[0][0]) == "P" && FinishPreparedJob(store, job, run, stamp))
+      RecordNotifications(store, job, run, true, lines, {}, stamp);
   });
 }
 

@@ -1,0 +1,87 @@
+// Every write to the job table JOBS, with the job's messages (JOB_MESSAGES) and output files
+// (JOB_OUTPUTS). The service registers jobs and records what clients report, the runner claims,
+// renews, finishes and releases them; both go through these functions and nothing else writes
+// the table, so the rules of a status change live in one place.
+//
+// Status letters: W waiting for its time, R running (CLAIMED_BY names the runner), P prepared
+// for the client that registered it, D done, F failed.
+//
+// A claim is held by one runner. Every change of a claimed job names the claim (its runner) and
+// changes nothing when the claim is no longer the job's: a runner whose claim was taken back
+// cannot record over the run of the runner that took it.
+//
+// Functions that write more than one row run in the caller's transaction when there is one,
+// else in their own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appserver/store/store.h"
+
+namespace pxq::appserver {
+
+// A job to register; its text is numbered by InsertJob.
+struct NewJob {
+  std::string program, company, user, dataSource, kind, origin, workstation;
+  std::string created, due;  // "YYYYMMDDHHMMSS"
+  std::string status = "W";  // W for the runner, P for the client
+  bool periodic = false;
+  std::string package;  // the encoded condition package
+  std::string notifyXml;
+  int mode = 0, priority = 1;
+};
+
+// Numbers the job with the next number of the day of `job.created` ("YYYYMMDD" and five
+// digits, from JOB_COUNTER under the write lock) and inserts it; answers its text.
+std::string InsertJob(Store& store, const NewJob& job);
+
+// A runner's hold on a job.
+struct JobClaim {
+  std::string job;
+  std::string runner;  // CLAIMED_BY
+};
+
+// Claims the waiting job due at `now` that comes first (priority, due time, job text), skipping
+// rows other runners are claiming; nullopt when none is due.
+std::optional<JobClaim> ClaimDueJob(Store& store, const std::string& runner,
+                                    const std::string& now);
+
+// A claimed job of another runner, as the runner that may take it back sees it.
+struct ClaimedJob {
+  std::string job, runner, claimedAt;
+  int runs = 0;
+};
+std::vector<ClaimedJob> ClaimedJobs(Store& store);
+
+// Puts a claimed job back in the queue (status W) with `message` on its next run; false when
+// the claim is no longer `runner`'s.
+bool TakeBackClaim(Store& store, const std::string& job, const std::string& runner,
+                   const std::string& now, const std::string& message);
+
+// Gives a claimed job back to the queue, waiting for `due`; false when the claim is gone.
+bool ReleaseClaim(Store& store, const JobClaim& claim, const std::string& due);
+
+// The record of a finished run.
+struct JobRunRecord {
+  std::string status;  // W (a periodic job's next run), D or F
+  std::string due;     // the next run's time, else the job's due time unchanged
+  int run = 0;         // the run's number (RUNS after it)
+  std::string started, finished;
+};
+// Ends the claim with the run's record; false (nothing written) when the claim is gone.
+bool FinishClaimedJob(Store& store, const JobClaim& claim, const JobRunRecord& record);
+
+// A job prepared for the client ends with the run the client reported (status P to D); false
+// when the job is not prepared.
+bool FinishPreparedJob(Store& store, const std::string& job, int run, const std::string& stamp);
+
+// Appends messages to a run of a job, after its last line.
+void AddJobMessages(Store& store, const std::string& job, int run, const std::string& stamp,
+                    const std::vector<std::string>& texts);
+// Records output files of a run of a job.
+void AddJobOutputs(Store& store, const std::string& job, int run,
+                   const std::vector<std::string>& paths);
+
+}  // namespace pxq::appserver
