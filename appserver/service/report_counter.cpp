@@ -312,6 +312,7 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
                                  Variant(VarArray::Of(std::move(messages))),
                                  Variant(VarArray::Of(std::move(outputs)))}));
   }
+  if (method == "inboxlist" || method == "inboxmarkread") return InboxCall(method, args);
   throw AutomationError("Unknown method " + std::string(name) + " of " + kReportCounterClass);
 }
 

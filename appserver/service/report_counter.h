@@ -28,6 +28,14 @@
 //   GetSysInfo(company)                                 settings [0..1, 0..n-1]: names, values
 //   JobStatus(job)                                      [status, runs, due, last run, finished,
 //                                                        [message, ...], [output path, ...]]
+//   InboxList([unread only])                            [unread count, [[job, run, program,
+//                                                        subject, text, received, read Y/N],
+//                                                        ...]]: the session user's messages in
+//                                                        the session company, newest first, at
+//                                                        most 200 (inbox.h)
+//   InboxMarkRead(job [, run])                          marks the user's messages of the job
+//                                                       (of that run; every job for an empty
+//                                                       job) read; answers how many
 // Any other name raises AutomationError "Unknown method ...".
 //
 // Every call is the session's identity's (identity.h): a session without a user is refused for
@@ -92,6 +100,8 @@ class TdmReportCounter : public AutoObject {
   Variant SchemeRows(bool next, int64_t count);
   Variant SchemeBlobs(const std::string& name, const std::string& user, const std::string& program);
   Variant Dispatch(std::string_view name, Args& args);
+  // InboxList and InboxMarkRead (inbox_calls.cpp).
+  Variant InboxCall(const std::string& method, Args& args);
   // AccessDenied unless the argument names the session's user (company).
   void RequireUser(const std::string& user) const;
   void RequireCompany(const std::string& company) const;

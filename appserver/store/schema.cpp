@@ -166,13 +166,36 @@ CREATE TABLE SESSION_TOKENS (
 UPDATE PXQ_SCHEMA SET VERSION = 6;
 )sql";
 
+// Version 7: delivery of notifications and the users' inboxes. A sender claims a row (CLAIMED_BY,
+// CLAIMED_AT), stores the key it sends under (SEND_KEY) before sending, counts ATTEMPTS and waits
+// until NEXT_TRY before the next one; SENT_AT and REASON record the outcome. INBOX holds the
+// messages of channel "MSG", one a user, job and run; READ_AT is empty while unread.
+constexpr const char* kVersion7 = R"sql(
+ALTER TABLE NOTIFICATIONS ADD COLUMN ATTEMPTS INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE NOTIFICATIONS ADD COLUMN NEXT_TRY TEXT NOT NULL DEFAULT '';
+ALTER TABLE NOTIFICATIONS ADD COLUMN CLAIMED_BY TEXT NOT NULL DEFAULT '';
+ALTER TABLE NOTIFICATIONS ADD COLUMN CLAIMED_AT TEXT NOT NULL DEFAULT '';
+ALTER TABLE NOTIFICATIONS ADD COLUMN SEND_KEY TEXT NOT NULL DEFAULT '';
+ALTER TABLE NOTIFICATIONS ADD COLUMN SENT_AT TEXT NOT NULL DEFAULT '';
+ALTER TABLE NOTIFICATIONS ADD COLUMN REASON TEXT NOT NULL DEFAULT '';
+CREATE INDEX NOTIFICATIONS_DUE ON NOTIFICATIONS (STATUS, NEXT_TRY);
+CREATE TABLE INBOX (
+  USER_ID TEXT NOT NULL, COMPANY TEXT NOT NULL, JOB_ID TEXT NOT NULL, RUN_NO INTEGER NOT NULL,
+  PROGRAM TEXT NOT NULL DEFAULT '', SUBJECT TEXT NOT NULL DEFAULT '', TEXT TEXT NOT NULL DEFAULT '',
+  RECEIVED TEXT NOT NULL DEFAULT '', READ_AT TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (USER_ID, JOB_ID, RUN_NO));
+CREATE INDEX INBOX_LIST ON INBOX (USER_ID, COMPANY, RECEIVED);
+UPDATE PXQ_SCHEMA SET VERSION = 7;
+)sql";
+
 using Migration = void (*)(Store&);
 constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
                                      [](Store& s) { s.ExecuteScript(kVersion2); },
                                      [](Store& s) { s.ExecuteScript(kVersion3); },
                                      [](Store& s) { s.ExecuteScript(kVersion4); },
                                      Version5,
-                                     [](Store& s) { s.ExecuteScript(kVersion6); }};
+                                     [](Store& s) { s.ExecuteScript(kVersion6); },
+                                     [](Store& s) { s.ExecuteScript(kVersion7); }};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {
