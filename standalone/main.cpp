@@ -22,14 +22,11 @@
 #include <string>
 
 #include "PXQR07C/pxqr07.h"
-#include "appserver/net/transport.h"
-#include "appserver/server/in_process.h"
-#include "lib/controls/qt/control_peers.h"
-#include "lib/controls/register.h"
 #include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
 #include "platform/qt/view.h"
 #include "platform/vcl/application.h"
+#include "standalone/program.h"
 
 namespace {
 
@@ -38,16 +35,7 @@ using pxq::pxqr07::TfrmPxqr07;
 
 constexpr const char* kUsage = "usage: PXQR07CE [--install DIR] [--describe | --screenshot FILE]\n";
 
-fs::path DefaultInstallation() {
-  if (const char* dir = std::getenv("PXHOST_INSTALL"); dir && *dir) return dir;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-    return fs::path(data) / "corvane" / "demo";
-  const char* home = std::getenv("HOME");
-  return fs::path(home ? home : "/tmp") / ".local" / "share" / "corvane" / "demo";
-}
-
 std::string Utf8(const std::string& ansi) { return pxq::os::AnsiToUtf8(ansi); }
-
 // What the dialog became after it initialised itself.
 nlohmann::json Describe(const TfrmPxqr07& form) {
   return {{"user", Utf8(form.UserCode())},
@@ -64,7 +52,7 @@ nlohmann::json Describe(const TfrmPxqr07& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path install = DefaultInstallation();
+  fs::path install = pxq::standalone::DefaultInstallation();
   bool describe = false;
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
@@ -79,13 +67,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!fs::is_directory(install / "registry")) {
+  if (!pxq::standalone::IsInstallation(install)) {
     std::cerr << "PXQR07CE: no installation in " << install.string()
               << " (make one with: pxhost init " << install.string() << ")\n";
     return 8;
   }
-  // The registry store of the installation: the host object's class and the client folders.
-  ::setenv("PXQ_REGISTRY_ROOT", (fs::absolute(install) / "registry").c_str(), 1);
   if ((describe || !screenshot.empty()) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -94,22 +80,14 @@ int main(int argc, char** argv) {
   // whose message boxes are recorded, not shown; the window follows.
   const bool unattended = describe || !screenshot.empty();
   std::unique_ptr<pxq::qt::QtView> view;
-  pxq::controls::qt::RegisterControlPeers();
-  pxq::controls::RegisterControlClasses();
-  // As in the plug-in: a server address other than 127.0.0.1 is reached over TCP.
-  pxq::appserver::RegisterAppServerTransport();
-  // The in-process application server's sessions are the program's user's.
-  pxq::appserver::SetInProcessIdentity({"796", "SDTest60", false});
+  pxq::standalone::PrepareProcess(install);
   if (!unattended) view = std::make_unique<pxq::qt::QtView>();
 
   bool closed = false;
-  auto* form = pxq::vcl::CreateForm<TfrmPxqr07>(nullptr);
-  form->OnDestroy = pxq::vcl::TNotifyEvent([&closed](pxq::vcl::TObject*) {
+  auto* form = pxq::standalone::CreateDialog(pxq::os::ProgramFile(), [&closed] {
     closed = true;
     QApplication::quit();
   });
-  // The program's own file is no library: the dialog initialises itself and shows itself.
-  form->SetModulePath(pxq::os::ProgramFile().string());
 
   if (describe) {
     nlohmann::json json = Describe(*form);
