@@ -12,6 +12,7 @@
 #include "appserver/service/jobs.h"
 #include "appserver/service/notifications.h"
 #include "appserver/service/texts.h"
+#include "appserver/store/job_table.h"
 #include "appserver/testing/packages.h"
 #include "appserver/testing/test_stores.h"
 #include "lib/report/server_controller.h"
@@ -235,6 +236,103 @@ TEST_P(JobRunnerTest, AFinishedJobRecordsOneNotificationPerRecipientAndChannel) 
   EXPECT_NE(pager[0].subject.find("failed"), std::string::npos);
   EXPECT_NE(pager[0].text.find("no such user"), std::string::npos);
   for (const std::string& s : silent) EXPECT_TRUE(JobNotifications(*store_, s).empty()) << s;
+}
+
+// A claim lives while its runner renews it; once it lapses another runner takes it back and
+// runs the job, and the first runner's late renewal and record are refused by the claim's token.
+TEST_P(JobRunnerTest, ALapsedClaimIsTakenBackAndTheOldClaimCannotRecord) {
+  OPEN_OR_SKIP();
+  const std::string job = Register({});
+  const auto stalled = ClaimDueJob(*store_, "elsewhere:7", now_);
+  ASSERT_TRUE(stalled);
+  EXPECT_EQ(stalled->attempts, 1);
+  now_ = "20240501080050";
+  EXPECT_TRUE(RenewClaim(*store_, *stalled, now_));
+  JobRunner runner(*store_, Recorder(), options_);
+  now_ = "20240501080149";  // 59 seconds after the renewal: within the lease
+  EXPECT_EQ(runner.RunDue(), 0);
+  EXPECT_EQ(Status(job), "R");
+  now_ = "20240501080150";
+  EXPECT_EQ(runner.RunDue(), 1);
+  EXPECT_FALSE(RenewClaim(*store_, *stalled, now_));
+  EXPECT_FALSE(FinishClaimedJob(*store_, *stalled, {"F", "", 1, now_, now_}));
+  const auto info = FindJob(*store_, job);
+  EXPECT_EQ(info->status + std::to_string(info->runs), "D1");
+  const auto messages = JobMessages(*store_, job);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "The run by elsewhere:7 was interrupted; the job is queued again");
+  EXPECT_EQ(messages[1].text, "produced");
+}
+
+// A job whose runs keep killing their runner is stopped instead of being run again.
+TEST_P(JobRunnerTest, AJobWhoseRunsKeepKillingTheirRunnerFails) {
+  OPEN_OR_SKIP();
+  options_.maxInterruptedRuns = 2;
+  const std::string job = Register({});
+  const std::string after = Register({});
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    const auto claim = ClaimDueJob(*store_, "crashed:" + std::to_string(attempt), now_);
+    ASSERT_TRUE(claim);
+    ASSERT_EQ(claim->job, job);
+    EXPECT_EQ(claim->attempts, attempt);
+    now_[11] = static_cast<char>('0' + 2 * attempt);  // two minutes on: the lease has lapsed
+    EXPECT_EQ(JobRunner(*store_, Recorder(), options_).RecoverAbandoned(), 1);
+  }
+  EXPECT_EQ(JobRunner(*store_, Recorder(), options_).RunDue(), 1);
+  EXPECT_EQ(Status(job), "F");
+  EXPECT_EQ(Status(after), "D");
+  EXPECT_EQ(JobMessages(*store_, job).back().text,
+            "The run by crashed:2 was interrupted; stopped after 2 interrupted runs");
+}
+
+// Jobs that cannot be run fail with their reason; the jobs behind them run.
+TEST_P(JobRunnerTest, PoisonJobsFailWithTheirReasonAndTheQueueGoesOn) {
+  OPEN_OR_SKIP();
+  struct Poison {
+    std::string job, reason;
+  };
+  std::vector<Poison> poisons;
+  testing::PackageSpec spec;
+  poisons.push_back({Register(spec), "is damaged"});
+  store_->Execute("UPDATE JOBS SET PACKAGE = 'zz' WHERE JOB_ID = ?", {Variant(poisons[0].job)});
+  spec.user = "THROWS";
+  poisons.push_back({Register(spec), "The job cannot be run: library fault"});
+  spec.user = "RAISES";
+  poisons.push_back({Register(spec), "The job cannot be run: its run raised an unknown error"});
+  spec.user = "U01";
+  spec.periodic = true;
+  spec.pattern = VarArrayOf({3, 0.25});
+  spec.range = VarArrayOf({"20240501", 0});
+  for (const char* f : {"0", "sp06", "Y", "0", "0", "0", "0", "Y", "0", "0", "0", "7", "D"})
+    spec.rule += (spec.rule.empty() ? "" : "\x03") + std::string(f);
+  poisons.push_back({Register(spec), "is shorter than the shortest allowed, 3600 seconds"});
+  if (std::string(GetParam()) == "sqlite") {
+    // SQLite keeps a text where the schema says number.
+    spec.periodic = false;
+    poisons.push_back({Register(spec), "The job cannot be run"});
+    store_->Execute("UPDATE JOBS SET RUNS = 'many' WHERE JOB_ID = ?",
+                    {Variant(poisons.back().job)});
+  }
+  const std::string good = Register({});
+  const ReportFunction recorder = Recorder();
+  JobRunner runner(
+      *store_,
+      [&](const std::string& program, const Variant& args) -> ReportOutcome {
+        const std::string user = Text(args.Array()[report::kArgUser]);
+        if (user == "THROWS") throw std::runtime_error("library fault");
+        if (user == "RAISES") throw 42;
+        return recorder(program, args);
+      },
+      options_);
+  EXPECT_EQ(runner.RunDue(), static_cast<int>(poisons.size()) + 1);
+  for (const Poison& p : poisons) {
+    EXPECT_EQ(Status(p.job), "F") << p.reason;
+    std::string text;
+    for (const JobMessage& m : JobMessages(*store_, p.job)) text += m.text + "\n";
+    EXPECT_NE(text.find(p.reason), std::string::npos) << text;
+  }
+  EXPECT_EQ(Status(good), "D");
+  EXPECT_EQ(runner.RunDue(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobRunnerTest, ::testing::ValuesIn(testing::kEngines),

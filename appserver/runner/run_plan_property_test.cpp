@@ -162,10 +162,13 @@ TEST(RunPlanProperty, TheRunnerRunsWhatThePreviewShows) {
       ASSERT_EQ(at.substr(8, 2) + ":" + at.substr(10, 2), preview.Runs[k].Time) << "run " << k + 1;
       ASSERT_EQ(calls[k].optionInfo, preview.Runs[k].OptionInfo) << "run " << k + 1;
     }
-    // A list that ended before it was full: the job has ended too.
+    // A list that ended before it was full: the job has ended too, failed when the plan refuses
+    // the schedule (a period below the shortest).
     if (static_cast<int>(preview.Runs.size()) < kRunsCompared) {
       ASSERT_TRUE(info);
-      ASSERT_EQ(info->status, "D");
+      const bool refused =
+          !package::TRunPlan(package::TSchedule::Read(schedule), submitted).Refused().empty();
+      ASSERT_EQ(info->status, refused ? "F" : "D");
     }
     // Leave the store to the next case.
     store->Execute("UPDATE JOBS SET STATUS = 'D' WHERE JOB_ID = ?", {Variant(job)});

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "appserver/runner/job_runner.h"
+#include "appserver/server/runner_settings.h"
 #include "appserver/server/settings.h"
 #include "appserver/service/auth.h"
 #include "appserver/service/report_counter.h"
@@ -28,11 +29,7 @@ class BackgroundRunner {
         lock.unlock();
         try {
           auto store = OpenStore(s.store);
-          RunnerOptions options;
-          options.displayCodePage = s.displayCodePage;
-          options.leaseSeconds = s.jobLeaseSeconds;
-          options.reportsRoot = s.reportsRoot;
-          JobRunner(*store, LibraryReport(s.workFolders), options).RunDue();
+          JobRunner(*store, LibraryReport(s.workFolders), RunnerOptionsOf(s)).RunDue();
         } catch (const std::exception&) {
           // The next pass tries again; the jobs keep their state.
         }

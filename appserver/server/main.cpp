@@ -2,7 +2,9 @@
 //
 //   pxappserver [serve]   listens for clients, runs due jobs every RunnerInterval seconds,
 //                         serves the web report site and, with PortalPort set, the portal
-//                         stand-in, until SIGINT or SIGTERM
+//                         stand-in, until SIGINT or SIGTERM: then it stops accepting, lets the
+//                         running job finish within StopGraceSeconds or gives its claim back
+//                         (with a message on the job), and exits 0
 //   pxappserver run-due   runs the jobs that are due now, once (for cron), and exits
 //   pxappserver seed      fills the store with the demo company
 //   pxappserver set-password --user CODE
@@ -14,8 +16,10 @@
 // --web PORT (the web report site's port; 0: off),
 // --portal PORT (0: off), --lines N, --schemes N, --company CODE (seed), --certificate FILE and
 // --key FILE (TLS), --workers N, --max-connections N, --idle-timeout SECONDS,
-// --read-timeout SECONDS.
+// --read-timeout SECONDS, --runner-id NAME, --lease SECONDS, --interval SECONDS (between the
+// runner's passes), --stop-grace SECONDS.
 #include <signal.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -25,6 +29,7 @@
 
 #include "appserver/net/server.h"
 #include "appserver/runner/job_runner.h"
+#include "appserver/server/runner_settings.h"
 #include "appserver/server/settings.h"
 #include "appserver/service/auth.h"
 #include "appserver/store/passwords.h"
@@ -48,7 +53,8 @@ int Usage() {
          "[--listen ADDRESS:PORT] [--work FOLDER] [--reports FOLDER] [--no-runner] "
          "[--no-web] [--web PORT] [--portal PORT] [--lines N] [--schemes N] "
          "[--company CODE] [--user CODE] [--certificate FILE --key FILE] [--workers N] "
-         "[--max-connections N] [--idle-timeout SECONDS] [--read-timeout SECONDS]\n";
+         "[--max-connections N] [--idle-timeout SECONDS] [--read-timeout SECONDS] "
+         "[--runner-id NAME] [--lease SECONDS] [--interval SECONDS] [--stop-grace SECONDS]\n";
   return 2;
 }
 
@@ -127,6 +133,14 @@ int main(int argc, char** argv) {
         s.idleTimeoutSeconds = std::stoi(value());
       } else if (o == "--read-timeout") {
         s.readTimeoutSeconds = std::stoi(value());
+      } else if (o == "--runner-id") {
+        s.runnerId = value();
+      } else if (o == "--lease") {
+        s.jobLeaseSeconds = std::max(1, std::stoi(value()));
+      } else if (o == "--interval") {
+        s.runnerInterval = std::max(1, std::stoi(value()));
+      } else if (o == "--stop-grace") {
+        s.stopGraceSeconds = std::max(0, std::stoi(value()));
       } else {
         return Usage();
       }
@@ -142,11 +156,7 @@ int main(int argc, char** argv) {
 
   try {
     auto store = OpenStore(s.store);
-    RunnerOptions runnerOptions;
-    runnerOptions.displayCodePage = s.displayCodePage;
-    runnerOptions.leaseSeconds = s.jobLeaseSeconds;
-    runnerOptions.reportsRoot = s.reportsRoot;
-    runnerOptions.log = Log;
+    const RunnerOptions runnerOptions = RunnerOptionsOf(s, Log);
 
     if (command == "seed") {
       SeedDemo(*store, demo);
@@ -163,7 +173,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "run-due") {
-      const int n = JobRunner(*store, LibraryReport(s.workFolders), runnerOptions).RunDue();
+      const int n =
+          JobRunner(MakeStoreFactory(s.store), LibraryReport(s.workFolders), runnerOptions)
+              .RunDue();
       Log("Ran " + std::to_string(n) + " due job(s)");
       return 0;
     }
@@ -223,37 +235,68 @@ int main(int argc, char** argv) {
 
     std::mutex mutex;
     std::condition_variable wake;
-    bool stop = false;
+    bool stop = false, runnerDone = false;
     std::thread runnerThread;
+    JobRunner jobRunner(MakeStoreFactory(s.store), LibraryReport(s.workFolders), runnerOptions);
     if (runner) {
       runnerThread = std::thread([&] {
         std::unique_lock lock(mutex);
         while (!stop) {
           lock.unlock();
           try {
-            JobRunner(*store, LibraryReport(s.workFolders), runnerOptions).RunDue();
+            jobRunner.RunDue();
           } catch (const std::exception& e) {
             Log(std::string("Job runner: ") + e.what());
           }
           lock.lock();
           wake.wait_for(lock, std::chrono::seconds(s.runnerInterval), [&] { return stop; });
         }
+        runnerDone = true;
+        wake.notify_all();
       });
     }
     int signal = 0;
     sigwait(&stopSignals, &signal);
     Log("Stopping on signal " + std::to_string(signal));
+    // No new clients and no new jobs; the running job gets the grace time.
+    server.Stop();
+    jobRunner.Stop();
+    bool finished = true;
     {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       stop = true;
+      wake.notify_all();
+      if (runner)
+        finished = wake.wait_for(lock, std::chrono::seconds(s.stopGraceSeconds),
+                                 [&] { return runnerDone; });
     }
-    wake.notify_all();
-    if (runnerThread.joinable()) runnerThread.join();
+    if (finished) {
+      if (runnerThread.joinable()) runnerThread.join();
+    } else if (const auto claim = jobRunner.Running()) {
+      // The library cannot be interrupted: the claim goes back to the queue, and the process
+      // ends without waiting for the run, whose record the claim's token now refuses.
+      const std::string message = "The server " + jobRunner.Options().runnerId +
+                                  " stopped before the run ended; the job is queued again";
+      try {
+        auto own = OpenStore(s.store);
+        const bool released = ReleaseClaim(*own, *claim, {}, runnerOptions.clock(), message);
+        Log("Job " + claim->job +
+            (released ? ": claim given back at stop" : ": its claim had been taken back already"));
+      } catch (const std::exception& e) {
+        Log("Job " + claim->job + ": the claim could not be given back at stop (" + e.what() +
+            "); another server takes it back after the lease");
+      }
+    }
     if (portal) {
       if (const std::string error = portal->Stop(); !error.empty())
         Log("Portal settings not put back: " + error);
     }
-    server.Stop();
+    if (!finished) {
+      Log("Stopped");
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    Log("Stopped");
     return 0;
   } catch (const std::exception& e) {
     Log(e.what());

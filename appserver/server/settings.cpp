@@ -60,7 +60,12 @@ ServerSettings ReadServerSettings() {
   s.certificateFile = file("Certificate");
   s.privateKeyFile = file("PrivateKey");
   s.runnerInterval = std::max(1, profile.ReadInteger("AppServer", "RunnerInterval", 30));
-  s.jobLeaseSeconds = std::max(60, profile.ReadInteger("AppServer", "JobLeaseSeconds", 6 * 3600));
+  s.runnerId = profile.ReadString("AppServer", "RunnerId", "");
+  s.jobLeaseSeconds = std::max(10, profile.ReadInteger("AppServer", "JobLeaseSeconds", 60));
+  s.leaseRenewSeconds = std::max(1, profile.ReadInteger("AppServer", "LeaseRenewSeconds", 5));
+  s.maxInterruptedRuns = std::max(1, profile.ReadInteger("AppServer", "MaxInterruptedRuns", 3));
+  s.minPeriodSeconds = std::max(60, profile.ReadInteger("AppServer", "MinPeriodSeconds", 3600));
+  s.stopGraceSeconds = std::max(0, profile.ReadInteger("AppServer", "StopGraceSeconds", 30));
   const std::string inProcess = profile.ReadString("AppServer", "InProcessRunner", "1");
   s.inProcessRunner = inProcess == "1" || inProcess == "Y" || inProcess == "y" ||
                       inProcess == "YES" || inProcess == "yes" || inProcess == "TRUE" ||

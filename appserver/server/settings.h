@@ -10,10 +10,14 @@
 //               256 MiB), MaxPendingBytes (256 MiB: received frames not yet answered, all
 //               connections together), Certificate and PrivateKey (PEM files: TLS; required to
 //               listen on an address other than loopback)
-//   runner      [AppServer] RunnerInterval seconds between passes (30), JobLeaseSeconds (21600),
-//               InProcessRunner yes/no (1: the in-process class runs due jobs while its host is
-//               open); the work-library folders of [WorkDLLPath]; report files under
-//               <installation>/Reports
+//   runner      [AppServer] RunnerInterval seconds between passes (30), RunnerId (the runner's
+//               name in the job table, "<computer>:<process id>" when empty; unique per server),
+//               JobLeaseSeconds (60: a claim not renewed for this long is taken back, at least
+//               10), LeaseRenewSeconds (5), MaxInterruptedRuns (3), MinPeriodSeconds (3600: the
+//               shortest period of a periodic job), StopGraceSeconds (30: how long a stopping
+//               server lets its running job finish), InProcessRunner yes/no (1: the in-process
+//               class runs due jobs while its host is open); the work-library folders of
+//               [WorkDLLPath]; report files under <installation>/Reports
 //   web site    [AppServer] WebPort (8080; 0 turns the site off), WebAddress (127.0.0.1),
 //               WebCertificate and WebPrivateKey (PEM files, relative to the installation
 //               folder: the site speaks HTTPS; required for an address other than loopback)
@@ -49,7 +53,12 @@ struct ServerSettings {
   size_t maxPendingBytes = 256u << 20;
   std::string certificateFile, privateKeyFile;
   int runnerInterval = 30;
-  int jobLeaseSeconds = 6 * 3600;
+  std::string runnerId;
+  int jobLeaseSeconds = 60;
+  int leaseRenewSeconds = 5;
+  int maxInterruptedRuns = 3;
+  int minPeriodSeconds = 3600;
+  int stopGraceSeconds = 30;
   bool inProcessRunner = true;
   std::vector<std::string> workFolders;
   std::filesystem::path reportsRoot;

@@ -1,5 +1,7 @@
 #include "appserver/store/job_table.h"
 
+#include <sodium.h>
+
 #include <cstdio>
 
 namespace pxq::appserver {
@@ -20,6 +22,22 @@ int LastLine(Store& store, const std::string& job, int run) {
                                          {Variant(job), Variant(run)})
                                   .at(0)
                                   .at(0)));
+}
+
+// The columns of a claim, cleared.
+constexpr const char* Unclaimed() {
+  return "CLAIMED_BY = '', CLAIMED_AT = '', RENEWED_AT = '', CLAIM_TOKEN = ''";
+}
+
+// 128 random bits in hexadecimal: no two claims share a token.
+std::string NewToken() {
+  static const int ready = sodium_init();
+  (void)ready;
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  return hex;
 }
 
 }  // namespace
@@ -61,51 +79,80 @@ std::optional<JobClaim> ClaimDueJob(Store& store, const std::string& runner,
             std::string(store.ClaimClause()),
         {Variant(now)});
     if (rows.empty()) return std::nullopt;
-    const std::string id = Text(rows[0][0]);
-    store.Execute(
-        "UPDATE JOBS SET STATUS = 'R', CLAIMED_BY = ?, CLAIMED_AT = ? WHERE JOB_ID = ? AND "
-        "STATUS = 'W'",
-        {Variant(runner), Variant(now), Variant(id)});
-    return JobClaim{id, runner};
+    JobClaim claim{Text(rows[0][0]), runner, NewToken(), 0};
+    const Rows claimed = store.Query(
+        "UPDATE JOBS SET STATUS = 'R', CLAIMED_BY = ?, CLAIMED_AT = ?, RENEWED_AT = ?, "
+        "CLAIM_TOKEN = ?, ATTEMPTS = ATTEMPTS + 1 WHERE JOB_ID = ? AND STATUS = 'W' "
+        "RETURNING ATTEMPTS",
+        {Variant(runner), Variant(now), Variant(now), Variant(claim.token), Variant(claim.job)});
+    if (claimed.empty()) return std::nullopt;
+    claim.attempts = static_cast<int>(Int(claimed[0][0]));
+    return claim;
   });
+}
+
+bool RenewClaim(Store& store, const JobClaim& claim, const std::string& now) {
+  return store.Execute(
+             "UPDATE JOBS SET RENEWED_AT = ? WHERE JOB_ID = ? AND STATUS = 'R' AND "
+             "CLAIM_TOKEN = ?",
+             {Variant(now), Variant(claim.job), Variant(claim.token)}) != 0;
 }
 
 std::vector<ClaimedJob> ClaimedJobs(Store& store) {
   std::vector<ClaimedJob> out;
-  for (const Row& r :
-       store.Query("SELECT JOB_ID, CLAIMED_BY, CLAIMED_AT, RUNS FROM JOBS WHERE STATUS = 'R'"))
-    out.push_back({Text(r[0]), Text(r[1]), Text(r[2]), static_cast<int>(Int(r[3]))});
+  for (const Row& r : store.Query("SELECT JOB_ID, CLAIMED_BY, CLAIM_TOKEN, RENEWED_AT, RUNS, "
+                                  "ATTEMPTS, CLAIMED_AT FROM JOBS WHERE STATUS = 'R'")) {
+    // A claim made before leases were renewed counts from its moment.
+    const std::string renewed = Text(r[3]).empty() ? Text(r[6]) : Text(r[3]);
+    out.push_back({Text(r[0]), Text(r[1]), Text(r[2]), renewed, static_cast<int>(Int(r[4])),
+                   static_cast<int>(Int(r[5]))});
+  }
   return out;
 }
 
-bool TakeBackClaim(Store& store, const std::string& job, const std::string& runner,
-                   const std::string& now, const std::string& message) {
+bool TakeBackClaim(Store& store, const ClaimedJob& claimed, const std::string& now,
+                   const std::string& message, bool fail) {
   return Atomically(store, [&] {
-    if (store.Execute("UPDATE JOBS SET STATUS = 'W', CLAIMED_BY = '', CLAIMED_AT = '' WHERE "
-                      "JOB_ID = ? AND STATUS = 'R' AND CLAIMED_BY = ?",
-                      {Variant(job), Variant(runner)}) == 0)
+    Params params{Variant(claimed.job), Variant(claimed.token)};
+    if (fail) params.insert(params.begin(), Variant(now));
+    if (store.Execute(std::string("UPDATE JOBS SET ") +
+                          (fail ? "STATUS = 'F', FINISHED = ?, ATTEMPTS = 0, " : "STATUS = 'W', ") +
+                          Unclaimed() + " WHERE JOB_ID = ? AND STATUS = 'R' AND CLAIM_TOKEN = ?",
+                      params) == 0)
       return false;
-    const Rows runs = store.Query("SELECT RUNS FROM JOBS WHERE JOB_ID = ?", {Variant(job)});
-    AddJobMessages(store, job, static_cast<int>(Int(runs.at(0).at(0))) + 1, now, {message});
+    AddJobMessages(store, claimed.job, claimed.runs + 1, now, {message});
     return true;
   });
 }
 
-bool ReleaseClaim(Store& store, const JobClaim& claim, const std::string& due) {
-  return store.Execute(
-             "UPDATE JOBS SET STATUS = 'W', DUE = ?, CLAIMED_BY = '', CLAIMED_AT = '' WHERE "
-             "JOB_ID = ? AND STATUS = 'R' AND CLAIMED_BY = ?",
-             {Variant(due), Variant(claim.job), Variant(claim.runner)}) != 0;
+bool ReleaseClaim(Store& store, const JobClaim& claim, const std::string& due,
+                  const std::string& now, const std::string& message) {
+  return Atomically(store, [&] {
+    Params params{Variant(claim.job), Variant(claim.token)};
+    if (!due.empty()) params.insert(params.begin(), Variant(due));
+    const Rows released = store.Query(
+        std::string("UPDATE JOBS SET STATUS = 'W', ") + (due.empty() ? "" : "DUE = ?, ") +
+            "ATTEMPTS = ATTEMPTS - 1, " + Unclaimed() +
+            " WHERE JOB_ID = ? AND STATUS = 'R' AND CLAIM_TOKEN = ? RETURNING RUNS",
+        params);
+    if (released.empty()) return false;
+    if (!message.empty())
+      AddJobMessages(store, claim.job, static_cast<int>(Int(released[0][0])) + 1, now, {message});
+    return true;
+  });
 }
 
 bool FinishClaimedJob(Store& store, const JobClaim& claim, const JobRunRecord& record) {
-  return store.Execute(
-             "UPDATE JOBS SET STATUS = ?, DUE = ?, RUNS = ?, LAST_RUN = ?, FINISHED = ?, "
-             "CLAIMED_BY = '', CLAIMED_AT = '' WHERE JOB_ID = ? AND STATUS = 'R' AND "
-             "CLAIMED_BY = ?",
-             {Variant(record.status), Variant(record.due), Variant(record.run),
-              Variant(record.started), Variant(record.finished), Variant(claim.job),
-              Variant(claim.runner)}) != 0;
+  Params params{Variant(record.status), Variant(record.run), Variant(record.started),
+                Variant(record.finished)};
+  if (!record.due.empty()) params.push_back(Variant(record.due));
+  params.push_back(Variant(claim.job));
+  params.push_back(Variant(claim.token));
+  return store.Execute(std::string("UPDATE JOBS SET STATUS = ?, RUNS = ?, LAST_RUN = ?, "
+                                   "FINISHED = ?, ") +
+                           (record.due.empty() ? "" : "DUE = ?, ") + "ATTEMPTS = 0, " +
+                           Unclaimed() + " WHERE JOB_ID = ? AND STATUS = 'R' AND CLAIM_TOKEN = ?",
+                       params) != 0;
 }
 
 bool FinishPreparedJob(Store& store, const std::string& job, int run, const std::string& stamp) {

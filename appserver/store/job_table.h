@@ -6,9 +6,10 @@
 // Status letters: W waiting for its time, R running (CLAIMED_BY names the runner), P prepared
 // for the client that registered it, D done, F failed.
 //
-// A claim is held by one runner. Every change of a claimed job names the claim (its runner) and
-// changes nothing when the claim is no longer the job's: a runner whose claim was taken back
-// cannot record over the run of the runner that took it.
+// A claim is held by one runner under a token of its own, with a lease its runner renews while
+// the job runs. Every change of a claimed job names the claim's token and changes nothing when
+// the claim is no longer the job's: a runner whose claim was taken back cannot record over the
+// run of the runner that took it.
 //
 // Functions that write more than one row run in the caller's transaction when there is one,
 // else in their own.
@@ -37,36 +38,46 @@ struct NewJob {
 // digits, from JOB_COUNTER under the write lock) and inserts it; answers its text.
 std::string InsertJob(Store& store, const NewJob& job);
 
-// A runner's hold on a job.
+// A runner's hold on a job. The token is new with every claim: a change names it and is
+// refused once the claim was taken back, even by the same runner.
 struct JobClaim {
   std::string job;
   std::string runner;  // CLAIMED_BY
+  std::string token;   // CLAIM_TOKEN
+  int attempts = 0;    // claims of the job since its last finished run, this one included
 };
 
 // Claims the waiting job due at `now` that comes first (priority, due time, job text), skipping
-// rows other runners are claiming; nullopt when none is due.
+// rows other runners are claiming; nullopt when none is due. The claim counts one more attempt.
 std::optional<JobClaim> ClaimDueJob(Store& store, const std::string& runner,
                                     const std::string& now);
 
-// A claimed job of another runner, as the runner that may take it back sees it.
+// Renews the claim's lease at `now`; false when the claim is no longer the job's.
+bool RenewClaim(Store& store, const JobClaim& claim, const std::string& now);
+
+// A claimed job, as a runner that may take it back sees it.
 struct ClaimedJob {
-  std::string job, runner, claimedAt;
-  int runs = 0;
+  std::string job, runner, token;
+  std::string renewedAt;  // the last renewal of its lease (the claim's moment at first)
+  int runs = 0, attempts = 0;
 };
 std::vector<ClaimedJob> ClaimedJobs(Store& store);
 
-// Puts a claimed job back in the queue (status W) with `message` on its next run; false when
-// the claim is no longer `runner`'s.
-bool TakeBackClaim(Store& store, const std::string& job, const std::string& runner,
-                   const std::string& now, const std::string& message);
+// Takes a claim back: the job waits again (status W), or with `fail` it ends failed (F); either
+// with `message` on its next run. False when the claim is no longer the job's.
+bool TakeBackClaim(Store& store, const ClaimedJob& claimed, const std::string& now,
+                   const std::string& message, bool fail = false);
 
-// Gives a claimed job back to the queue, waiting for `due`; false when the claim is gone.
-bool ReleaseClaim(Store& store, const JobClaim& claim, const std::string& due);
+// Gives a claimed job back to the queue, waiting for `due` (its due time unchanged when empty),
+// with `message` on its next run when not empty; the claim does not count as an attempt. False when
+// the claim is gone.
+bool ReleaseClaim(Store& store, const JobClaim& claim, const std::string& due,
+                  const std::string& now = {}, const std::string& message = {});
 
 // The record of a finished run.
 struct JobRunRecord {
   std::string status;  // W (a periodic job's next run), D or F
-  std::string due;     // the next run's time, else the job's due time unchanged
+  std::string due;     // the next run's time; empty: the job's due time unchanged
   int run = 0;         // the run's number (RUNS after it)
   std::string started, finished;
 };

@@ -188,6 +188,17 @@ CREATE INDEX INBOX_LIST ON INBOX (USER_ID, COMPANY, RECEIVED);
 UPDATE PXQ_SCHEMA SET VERSION = 7;
 )sql";
 
+// Version 8: leases of the runners' claims. CLAIM_TOKEN is new with every claim and checked by
+// every change of a claimed job; RENEWED_AT is the last renewal of the claim's lease; ATTEMPTS
+// counts the claims since the job's last finished run, so a job whose runs keep killing their
+// runner is stopped.
+constexpr const char* kVersion8 = R"sql(
+ALTER TABLE JOBS ADD COLUMN CLAIM_TOKEN TEXT NOT NULL DEFAULT '';
+ALTER TABLE JOBS ADD COLUMN RENEWED_AT TEXT NOT NULL DEFAULT '';
+ALTER TABLE JOBS ADD COLUMN ATTEMPTS INTEGER NOT NULL DEFAULT 0;
+UPDATE PXQ_SCHEMA SET VERSION = 8;
+)sql";
+
 using Migration = void (*)(Store&);
 constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
                                      [](Store& s) { s.ExecuteScript(kVersion2); },
@@ -195,7 +206,8 @@ constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); 
                                      [](Store& s) { s.ExecuteScript(kVersion4); },
                                      Version5,
                                      [](Store& s) { s.ExecuteScript(kVersion6); },
-                                     [](Store& s) { s.ExecuteScript(kVersion7); }};
+                                     [](Store& s) { s.ExecuteScript(kVersion7); },
+                                     [](Store& s) { s.ExecuteScript(kVersion8); }};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

@@ -56,10 +56,19 @@ std::string TimeOf(TMoment moment) {
   return stamp.empty() ? std::string() : stamp.substr(8, 2) + ":" + stamp.substr(10, 2);
 }
 
-TRunPlan::TRunPlan(TSchedule schedule, TMoment submitted) : schedule_(std::move(schedule)) {
+TRunPlan::TRunPlan(TSchedule schedule, TMoment submitted, int64_t minPeriodSeconds)
+    : schedule_(std::move(schedule)) {
   const int timeOfDay = schedule_.Hour * 3600 + schedule_.Minute * 60;
   if (schedule_.Cycle == cyHourly) {
-    stepSeconds_ = std::max<int64_t>(60, std::llround(schedule_.Hours * 3600));
+    stepSeconds_ = std::max<int64_t>(1, std::llround(schedule_.Hours * 3600));
+    if (stepSeconds_ < minPeriodSeconds) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "its period of %g hours is shorter than the shortest allowed, %lld seconds",
+                    schedule_.Hours, static_cast<long long>(minPeriodSeconds));
+      refused_ = text;
+      return;
+    }
     const auto startDay = MomentOfDate(schedule_.Start, 0);
     if (!startDay) return;
     if (*startDay > FloorDiv(submitted, kDay) * kDay) {
@@ -128,6 +137,7 @@ std::optional<TMoment> TRunPlan::After(TMoment t) const {
   } else {
     // The k-th moment lies in the month anchor + k x n: the one of t's cycle, or the next.
     const std::string d = DateOf(t);
+    if (d.empty()) return std::nullopt;  // past the calendar
     const int month = std::stoi(d.substr(0, 4)) * 12 + std::stoi(d.substr(4, 2)) - 1;
     k = (month - anchorMonth_) / schedule_.Every;
     const auto at = Occurrence(k);
@@ -143,6 +153,13 @@ std::optional<TMoment> TRunPlan::Next(TMoment previous, TMoment now, int done) c
   const auto next = After(std::max(previous, now));
   if (!next || !WithinEnd(*next)) return std::nullopt;
   return next;
+}
+
+bool TRunPlan::EndsAfter(TMoment previous, TMoment now, int done) const {
+  if (!first_) return true;
+  if (schedule_.End == reAfterRuns && done >= schedule_.Runs) return true;
+  const auto next = After(std::max(previous, now));
+  return next && !WithinEnd(*next);
 }
 
 std::vector<TMoment> TRunPlan::Runs(int count) const {

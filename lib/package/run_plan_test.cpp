@@ -159,10 +159,29 @@ TEST(RunPlan, ALateRunnerSkipsTheMissedCyclesAtOnce) {
   EXPECT_EQ(StampOf(*months.Next(At("20240529060000"), At("20241029060000"), 1)), "20250329060000");
   EXPECT_EQ(StampOf(*months.Next(At("20240529060000"), At("20241029050000"), 1)), "20241029060000");
   const TRunPlan hours(Read("00:00", VarArrayOf({3, 0.25}), VarArrayOf({"20240101", 0})),
-                       At("20240101000000"));
+                       At("20240101000000"), 900);
   EXPECT_EQ(StampOf(*hours.Next(At("20240101000000"), At("99991231233000"), 1)), "99991231234500");
   EXPECT_FALSE(hours.Next(At("20240101000000"), At("99991231234500"), 1));
   EXPECT_FALSE(days.Next(At("20240101060000"), At("99991231230000"), 1));  // past the calendar
+}
+
+// A period below the shortest allowed gives no run and says why; the shortest is a setting.
+TEST(RunPlan, APeriodBelowTheShortestIsRefused) {
+  const TSchedule half = Read("00:00", VarArrayOf({3, 0.5}), VarArrayOf({"20240101", 0}));
+  const TRunPlan refused(half, At("20240101000000"));
+  EXPECT_FALSE(refused.First());
+  EXPECT_EQ(refused.Refused(),
+            "its period of 0.5 hours is shorter than the shortest allowed, 3600 seconds");
+  EXPECT_TRUE(refused.Runs(3).empty());
+  const TRunPlan allowed(half, At("20240101000000"), 1800);
+  EXPECT_EQ(allowed.Refused(), "");
+  EXPECT_EQ(StampOf(allowed.Runs(2).at(1)), "20240101003000");
+  // A monthly pattern at the calendar's end gives no next run instead of failing.
+  const TRunPlan months(
+      Read("06:00", VarArrayOf({2, VarArrayOf({0, "1", "15"})}), VarArrayOf({"99991201", 0})),
+      At("99991201000000"));
+  EXPECT_FALSE(months.Next(At("99991215060000"), At("99991231235959"), 1));
+  EXPECT_FALSE(months.EndsAfter(At("99991215060000"), At("99991231235959"), 1));
 }
 
 TEST(RunPlan, CycleDateFollowsEachPattern) {
