@@ -1,0 +1,107 @@
+#include "queue/testing/fake_jobs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "queue/queue_model.h"
+
+namespace pxq::queue::testing {
+
+JobDetails& FakeJobs::Add(const std::string& day, int n, JobStatus status, bool periodic) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%05d", n % 100000);
+  JobDetails d;
+  d.row.id = day + number;
+  d.row.user = "U01";
+  d.row.program = "PXQR07";
+  d.row.programName = "Purchase plan";
+  d.row.submitted = day + "080000";
+  d.row.mode = periodic ? 2 : 0;
+  d.row.periodic = periodic;
+  if (periodic) {
+    d.row.schedule = Variant(VarArray::Of(
+        {Variant(std::string("Y")), Variant(std::string("06:05")),
+         Variant(VarArray::Of(
+             {Variant(1), Variant(VarArray::Of({Variant(std::string("2")), Variant(1)}))})),
+         Variant(VarArray::Of({Variant(std::string("20240501")), Variant(0)}))}));
+  }
+  d.row.status = status;
+  if (status == JobStatus::Done || status == JobStatus::Failed) {
+    d.row.runs = 1;
+    d.row.lastFinished = day + "081000";
+  }
+  jobs.push_back(d);
+  return jobs.back();
+}
+
+JobDetails* FakeJobs::Find(const std::string& id) {
+  for (JobDetails& d : jobs)
+    if (d.row.id == id) return &d;
+  return nullptr;
+}
+
+JobPage FakeJobs::List(const JobFilter& f, const std::string& after, int limit) {
+  ++listCalls;
+  std::vector<JobRow> all;
+  for (const JobDetails& d : jobs) {
+    const JobRow& r = d.row;
+    if (!f.statuses.empty() &&
+        std::find(f.statuses.begin(), f.statuses.end(), r.status) == f.statuses.end())
+      continue;
+    if (!f.program.empty() && r.program != f.program) continue;
+    if (!f.fromDate.empty() && r.submitted.substr(0, 8) < f.fromDate) continue;
+    if (!f.toDate.empty() && r.submitted.substr(0, 8) > f.toDate) continue;
+    if (!f.search.empty() && r.id.find(f.search) == std::string::npos) continue;
+    if (!after.empty() && r.id >= after) continue;
+    all.push_back(r);
+  }
+  std::sort(all.begin(), all.end(), [](const JobRow& a, const JobRow& b) { return a.id > b.id; });
+  JobPage page;
+  page.more = static_cast<int>(all.size()) > limit;
+  if (page.more) all.resize(static_cast<size_t>(limit));
+  page.rows = std::move(all);
+  return page;
+}
+
+std::vector<JobRow> FakeJobs::Rows(const std::vector<std::string>& ids) {
+  ++rowsCalls;
+  std::vector<JobRow> out;
+  for (const std::string& id : ids)
+    if (JobDetails* d = Find(id)) out.push_back(d->row);
+  return out;
+}
+
+std::optional<JobDetails> FakeJobs::Details(const std::string& id) {
+  if (JobDetails* d = Find(id)) return *d;
+  return std::nullopt;
+}
+
+ActionResult FakeJobs::Act(JobAction action, const std::string& id) {
+  static constexpr const char* kNames[] = {"Cancel", "Stop", "Resume", "RunNow", "Delete"};
+  acted.push_back(std::string(kNames[static_cast<int>(action)]) + " " + id);
+  if (!refuseAll.empty()) return {false, refuseAll};
+  JobDetails* d = Find(id);
+  if (!d) return {false, "no such job"};
+  if (!QueueModel::Applies(action, d->row)) return {false, "not in this state"};
+  switch (action) {
+    case JobAction::Cancel:
+    case JobAction::Stop:
+      d->row.status = JobStatus::Stopped;
+      break;
+    case JobAction::Resume:
+    case JobAction::RunNow:
+      d->row.status = JobStatus::Queued;
+      break;
+    case JobAction::Delete:
+      jobs.erase(jobs.begin() + (d - jobs.data()));
+      break;
+  }
+  return {true, {}};
+}
+
+void FakeJobs::MarkRead(int64_t id) {
+  for (InboxMessage& m : inbox)
+    if (m.id == id) m.read = true;
+}
+
+}  // namespace pxq::queue::testing
