@@ -42,7 +42,7 @@ struct JobFilter {
 
 struct JobPage {
   std::vector<JobRow> rows;  // newest first
-  bool more = false;         // older rows follow
+  std::string next;          // the cursor of the next (older) page; empty after the last
 };
 
 struct JobRun {
@@ -83,7 +83,8 @@ struct InboxMessage {
 class JobService {
  public:
   virtual ~JobService() = default;
-  // Rows older than `after` (a job text; empty for the newest), at most `limit`.
+  // At most `limit` rows from the cursor `after` (JobPage::next of the page before; empty for
+  // the newest).
   virtual JobPage List(const JobFilter& filter, const std::string& after, int limit) = 0;
   // The rows of these jobs as they stand now (jobs gone are left out).
   virtual std::vector<JobRow> Rows(const std::vector<std::string>& ids) = 0;

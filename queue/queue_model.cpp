@@ -53,15 +53,15 @@ void QueueModel::SetFilter(const JobFilter& filter) {
 
 void QueueModel::Reload() {
   rows_.clear();
+  next_.clear();
   more_ = true;
   FetchPage();
 }
 
 bool QueueModel::FetchPage() {
   if (!more_) return false;
-  const std::string after = rows_.empty() ? std::string() : rows_.back().id;
   const size_t before = rows_.size();
-  Append(service_.List(filter_, after, kPageSize));
+  Append(service_.List(filter_, next_, kPageSize));
   return rows_.size() > before;
 }
 
@@ -71,7 +71,8 @@ void QueueModel::Append(const JobPage& page) {
     if (!rows_.empty() && row.id >= rows_.back().id) continue;
     rows_.push_back(row);
   }
-  more_ = page.more && !page.rows.empty();
+  next_ = page.next;
+  more_ = !page.next.empty() && !page.rows.empty();
 }
 
 std::optional<int> QueueModel::IndexOf(const std::string& id) const {
@@ -142,7 +143,10 @@ bool QueueModel::Poll() {
   for (const JobRow& r : top.rows)
     if (rows_.empty() || r.id > rows_.front().id) fresh.push_back(r);
   if (!fresh.empty()) {
-    if (rows_.empty()) more_ = top.more;
+    if (rows_.empty()) {
+      next_ = top.next;
+      more_ = !top.next.empty();
+    }
     rows_.insert(rows_.begin(), fresh.begin(), fresh.end());
     changed = true;
   }
@@ -199,14 +203,16 @@ bool QueueModel::Applies(JobAction action, const JobRow& row) {
                         row.status == JobStatus::Stopped;
   switch (action) {
     case JobAction::Cancel:
-      return row.status == JobStatus::Queued && !row.periodic;
+      return row.status == JobStatus::Queued || (row.periodic && row.status == JobStatus::Stopped);
     case JobAction::Stop:
       return row.periodic && Unfinished(row);
     case JobAction::Resume:
       return row.periodic && row.status == JobStatus::Stopped;
     case JobAction::RunNow:
-    case JobAction::Delete:
       return finished;
+    case JobAction::Delete:
+      // A stopped periodic job is cancelled before it is deleted.
+      return finished && !(row.periodic && row.status == JobStatus::Stopped);
   }
   return false;
 }

@@ -121,6 +121,7 @@ class QueueModel {
   JobFilter filter_;
   std::vector<JobRow> rows_;
   bool more_ = false;
+  std::string next_;  // the cursor of the next page
   std::vector<InboxMessage> inbox_;
 };
 

@@ -148,6 +148,7 @@ TEST(QueueModel, ActionsApplyToTheJobsStateAndUpdateItsRow) {
     JobStatus after;
   } cases[] = {
       {JobStatus::Queued, false, JobAction::Cancel, true, JobStatus::Stopped},
+      {JobStatus::Stopped, true, JobAction::Cancel, true, JobStatus::Stopped},
       {JobStatus::Running, false, JobAction::Cancel, false, JobStatus::Running},
       {JobStatus::Queued, true, JobAction::Stop, true, JobStatus::Stopped},
       {JobStatus::Done, false, JobAction::Stop, false, JobStatus::Done},
@@ -155,6 +156,7 @@ TEST(QueueModel, ActionsApplyToTheJobsStateAndUpdateItsRow) {
       {JobStatus::Stopped, false, JobAction::Resume, false, JobStatus::Stopped},
       {JobStatus::Failed, false, JobAction::RunNow, true, JobStatus::Queued},
       {JobStatus::Running, false, JobAction::RunNow, false, JobStatus::Running},
+      {JobStatus::Stopped, true, JobAction::Delete, false, JobStatus::Stopped},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -163,7 +165,8 @@ TEST(QueueModel, ActionsApplyToTheJobsStateAndUpdateItsRow) {
     const std::string trace = std::to_string(static_cast<int>(c.action)) + "/" +
                               std::to_string(static_cast<int>(c.status));
     EXPECT_EQ(QueueModel::Applies(c.action, f.model->Row(0)), c.applies) << trace;
-    EXPECT_EQ(f.model->Question(c.action, "2024050100001"), "") << trace;
+    EXPECT_EQ(f.model->Question(c.action, "2024050100001").empty(), c.action != JobAction::Delete)
+        << trace;
     const ActionOutcome out = f.model->Do(c.action, "2024050100001");
     EXPECT_EQ(out.ok, c.applies) << trace;
     EXPECT_EQ(f.model->Row(0).status, c.after) << trace;

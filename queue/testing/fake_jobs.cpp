@@ -57,8 +57,10 @@ JobPage FakeJobs::List(const JobFilter& f, const std::string& after, int limit) 
   }
   std::sort(all.begin(), all.end(), [](const JobRow& a, const JobRow& b) { return a.id > b.id; });
   JobPage page;
-  page.more = static_cast<int>(all.size()) > limit;
-  if (page.more) all.resize(static_cast<size_t>(limit));
+  if (static_cast<int>(all.size()) > limit) {
+    all.resize(static_cast<size_t>(limit));
+    page.next = all.back().id;
+  }
   page.rows = std::move(all);
   return page;
 }
