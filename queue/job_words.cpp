@@ -163,14 +163,14 @@ std::string JobWords::Value(const Variant& value, int dateType) const {
     if (text == "Y") return Text("sYes", "是");
     if (text == "N") return Text("sNo", "否");
     if (IsDateText(text)) return Stamp(text, dateType);
-    return text;
+    return Data(text);
   }
   const std::vector<Variant> e = Elements(value);
   if (e.empty()) return Text("sNone", "(无)");
   const std::string head = e[0].IsText() ? package::Narrow(e[0]) : std::string();
   if (head.size() == 1 && head[0] == kRangeCode) {
-    return Range(util::TrimSpaces(package::Narrow(package::Element(value, 1))),
-                 util::TrimSpaces(package::Narrow(package::Element(value, 2))), dateType);
+    return Range(Data(util::TrimSpaces(package::Narrow(package::Element(value, 1)))),
+                 Data(util::TrimSpaces(package::Narrow(package::Element(value, 2)))), dateType);
   }
   if (head.size() == 1 && head[0] == kListCode) {
     std::vector<std::string> items;
@@ -185,18 +185,18 @@ std::string JobWords::Value(const Variant& value, int dateType) const {
   // A footer or sign-off block: [check box caption, checked, code, line 1, line 2, line 3].
   if (e.size() == 6 && e[1].Kind() == VarKind::Boolean) {
     std::vector<std::string> lines;
-    for (size_t i = 3; i < 6; ++i) lines.push_back(util::TrimSpaces(package::Narrow(e[i])));
+    for (size_t i = 3; i < 6; ++i) lines.push_back(Data(util::TrimSpaces(package::Narrow(e[i]))));
     std::string words = Join(lines, " / ");
-    const std::string code = util::TrimSpaces(package::Narrow(e[2]));
+    const std::string code = Data(util::TrimSpaces(package::Narrow(e[2])));
     if (!code.empty()) words = words.empty() ? code : code + ": " + words;
     if (e[1].ToBool()) {
-      const std::string check = util::TrimSpaces(package::Narrow(e[0]));
+      const std::string check = Data(util::TrimSpaces(package::Narrow(e[0])));
       words = Join({words, check}, "; ");
     }
     return words.empty() ? Text("sNone", "(无)") : words;
   }
   // An item chosen from a list: [its position from 1, its text].
-  if (e.size() == 2 && e[0].IsNumeric() && e[1].IsText()) return package::Narrow(e[1]);
+  if (e.size() == 2 && e[0].IsNumeric() && e[1].IsText()) return Data(package::Narrow(e[1]));
   std::vector<std::string> parts;
   for (const Variant& v : e) parts.push_back(Value(v, dateType));
   return Join(parts, Text("sListSeparator", ", "));
@@ -211,7 +211,7 @@ std::vector<WordLine> JobWords::Conditions(const Variant& stored) const {
       const Variant text = package::Element(p.OptionTexts(), i);
       std::string caption = util::TrimSpaces(package::Narrow(package::Element(text, 0)));
       if (caption.empty()) caption = package::Narrow(package::Element(text, 1));
-      lines.push_back({caption, Value(package::Element(p.OptionInfo(), i), dateType)});
+      lines.push_back({Data(caption), Value(package::Element(p.OptionInfo(), i), dateType)});
     }
     if (p.EnvCount() >= package::enOutputFlags) {
       const int flags = p.Number(package::enOutputFlags, 0);
@@ -221,7 +221,7 @@ std::vector<WordLine> JobWords::Conditions(const Variant& stored) const {
       if (flags & 4) outputs.push_back(Text("sOutputPrint", "直接打印"));
       std::string words = Join(outputs, Text("sListSeparator", ", "));
       const std::string suffix = p.Text(package::enLayoutSuffix);
-      if (!suffix.empty()) words += Fill(Text("sLayout", " (格式 %1)"), {suffix});
+      if (!suffix.empty()) words += Fill(Text("sLayout", " (格式 %1)"), {Data(suffix)});
       lines.push_back(
           {Text("sOutputs", "报表输出"), words.empty() ? Text("sNone", "(无)") : words});
     }
@@ -266,6 +266,7 @@ std::vector<WordLine> JobWords::Schedule(const Variant& stored) const {
       const util::DateRule rule = util::DateRule::Read(record);
       std::string caption = util::TrimSpaces(p.CaptionOf(rule.component));
       if (caption.empty()) caption = rule.component;
+      caption = Data(caption);
       const auto& b = rule.begin;
       std::string words = RuleLine(b.on, b.amount, b.unit, b.mode, b.extra);
       if (rule.IsRange()) {

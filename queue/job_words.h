@@ -26,8 +26,12 @@ struct WordLine {
 
 class JobWords {
  public:
-  explicit JobWords(Texts texts) : texts_(std::move(texts)) {}
+  // `data` takes a text of the job's data (captions and values of the package, names, messages)
+  // to the interface; the text as it is when empty.
+  explicit JobWords(Texts texts, DataTexts data = nullptr)
+      : texts_(std::move(texts)), data_(std::move(data)) {}
 
+  std::string Data(std::string_view text) const { return data_ ? data_(text) : std::string(text); }
   std::string Text(std::string_view id, std::string_view defaultUtf8) const {
     return texts_(id, defaultUtf8);
   }
@@ -57,6 +61,7 @@ class JobWords {
   std::string RuleLine(const std::string& on, const std::string& amount, const std::string& unit,
                        const std::string& mode, const std::string& extra) const;
   Texts texts_;
+  DataTexts data_;
 };
 
 }  // namespace pxq::queue

@@ -12,43 +12,8 @@ using testing::Utf8Texts;
 
 Variant T(const char* s) { return Variant(std::string(s)); }
 Variant A(std::vector<Variant> v) { return Variant(VarArray::Of(std::move(v))); }
-const std::string kRange(1, '\4'), kList(1, '\5');
-
-// A purchase-plan package as its dialog builds it: every kind of option of the report.
 package::TConditionPackage PurchasePlan(int dateType) {
-  package::TConditionPackage p(14, 17);
-  p.SetEntry(package::enProgram, T("PXQR07"));
-  p.SetEntry(package::enOutputFlags, Variant(3));
-  p.SetEntry(package::enLayoutSuffix, T("B"));
-  const char* options[][2] = {
-      {"选择计划批号", "sp01"},    {"选择工厂", "ed02"},       {"选择仓库", "sp03"},
-      {"选择品号", "sp04"},        {"选择供应商编号", "sp05"}, {"选择交货日", "sp06"},
-      {"选择采购日", "sp07"},      {"选择计划人员", "sp08"},   {"选择锁定状态 ", "cbo09"},
-      {"选择排序", "rgp10"},       {"打印单价金额", "chk11"},  {"不同计划批号分页", "chk12"},
-      {"仅打印客供料", "chk13"},   {"签核", "grpSignIn"},      {"页脚", "grpNote"},
-      {"日期类型", "cboDateType"}, {"打印日期", "edPrintDate"}};
-  for (int i = 0; i < 17; ++i) p.SetOptionText(i + 1, options[i][0], options[i][1]);
-  const Variant values[] = {
-      A({T(kRange.c_str()), T("LRP2401-01"), T("LRP2402-01")}),
-      T("F01"),
-      A({T(kList.c_str()), A({T("W01"), T("Main")}), A({T("W02"), T("Spare")})}),
-      A({T(kRange.c_str()), T("A100"), T("A200")}),
-      A({T(kList.c_str())}),
-      A({T(kRange.c_str()), T("20240501"), T("20240531")}),
-      A({T(kRange.c_str()), T("20240501"), T("")}),
-      A({T(kRange.c_str()), T(""), T("")}),
-      A({Variant(1), T("已锁定")}),
-      A({Variant(2), T("按采购日")}),
-      T("Y"),
-      T("N"),
-      T("N"),
-      A({T("每页打印签核"), Variant(true), T("S01"), T("主管"), T(""), T("经理")}),
-      A({T("每页打印页脚"), Variant(false), T(""), T(""), T(""), T("")}),
-      A({Variant(dateType), T("民国年 YYYMMDD")}),
-      T("20240601"),
-  };
-  for (int i = 0; i < 17; ++i) p.OptionValue(i + 1) = values[i];
-  return p;
+  return testing::PurchasePlanPackage(dateType);
 }
 
 TEST(JobWords, EveryKindOfConditionInWords) {

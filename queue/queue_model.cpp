@@ -32,9 +32,9 @@ std::vector<std::string> JobDetailsView::Lines(const JobWords& words) const {
 }
 
 QueueModel::QueueModel(JobService& service, Texts texts, SeenStore& seen,
-                       std::function<std::string()> now)
+                       std::function<std::string()> now, DataTexts data)
     : service_(service),
-      words_(std::move(texts)),
+      words_(std::move(texts), std::move(data)),
       seen_(seen),
       now_(std::move(now)),
       lastLooked_(seen.LastLooked()) {}
@@ -94,7 +94,8 @@ std::vector<std::string> QueueModel::Cells(int index) const {
   const JobRow& r = Row(index);
   std::vector<std::string> cells(kColumnCount);
   cells[colJob] = r.id;
-  cells[colProgram] = r.programName.empty() ? r.program : r.program + " " + r.programName;
+  cells[colProgram] =
+      r.programName.empty() ? r.program : r.program + " " + words_.Data(r.programName);
   cells[colSubmitted] = words_.Stamp(r.submitted, 1);
   cells[colGeneration] = words_.Generation(r);
   cells[colStatus] = words_.Status(r.status);
@@ -167,8 +168,8 @@ std::optional<JobDetailsView> QueueModel::Details(const std::string& id) {
   v.summary = {
       {w.Text("sColJob", "作业"), r.id},
       {w.Text("sColProgram", "程序"),
-       r.programName.empty() ? r.program : r.program + " " + r.programName},
-      {w.Text("sUser", "用户"), r.user},
+       r.programName.empty() ? r.program : r.program + " " + w.Data(r.programName)},
+      {w.Text("sUser", "用户"), w.Data(r.user)},
       {w.Text("sColStatus", "状态"), w.Status(r.status)},
       {w.Text("sColGeneration", "生成方式"), w.Generation(r)},
       {w.Text("sColSubmitted", "提交时间"), w.Stamp(r.submitted, dateType)},
@@ -183,14 +184,14 @@ std::optional<JobDetailsView> QueueModel::Details(const std::string& id) {
                       Fill(w.Text("sRunSpan", "%1 – %2, %3"),
                            {w.Stamp(run->started, dateType), w.Stamp(run->finished, dateType),
                             run->ok ? w.Text("sRunOk", "成功") : w.Text("sRunFailed", "失败")})});
-    for (const std::string& m : run->messages) v.runs.push_back({"", "  " + m});
+    for (const std::string& m : run->messages) v.runs.push_back({"", "  " + w.Data(m)});
     for (const std::string& f : run->outputs) {
-      v.runs.push_back({"", "  " + Fill(w.Text("sOutputFile", "输出: %1"), {f})});
+      v.runs.push_back({"", "  " + Fill(w.Text("sOutputFile", "输出: %1"), {w.Data(f)})});
       v.outputs.push_back(f);
     }
   }
   for (const JobNotice& n : d->notices) {
-    const std::string who = n.name.empty() ? n.recipient : n.recipient + " " + n.name;
+    const std::string who = w.Data(n.name.empty() ? n.recipient : n.recipient + " " + n.name);
     v.notices.push_back(
         {Fill(w.Text("sRun", "第 %1 次"), {std::to_string(n.run)}),
          Fill(w.Text("sNotice", "%1 %2 %3 (%4)"), {n.channel, who, n.address, n.status})});

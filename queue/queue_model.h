@@ -58,8 +58,10 @@ class QueueModel {
  public:
   static constexpr int kPageSize = 100;
 
-  // `now` answers the clock as "YYYYMMDDHHMMSS".
-  QueueModel(JobService& service, Texts texts, SeenStore& seen, std::function<std::string()> now);
+  // `now` answers the clock as "YYYYMMDDHHMMSS"; `data` takes texts of the jobs' data to the
+  // interface (JobWords).
+  QueueModel(JobService& service, Texts texts, SeenStore& seen, std::function<std::string()> now,
+             DataTexts data = nullptr);
 
   const JobWords& Words() const { return words_; }
   std::vector<std::string> ColumnTitles() const;

@@ -15,6 +15,9 @@ inline constexpr char kFormClass[] = "TfrmQueueManagerC";
 // (identifier, default in UTF-8) -> the text to show.
 using Texts = std::function<std::string(std::string_view id, std::string_view defaultUtf8)>;
 
+// A text of the data (ANSI) as the interface shows it.
+using DataTexts = std::function<std::string(std::string_view text)>;
+
 // The defaults as system texts (GB2312), as a form shows them before its conversion.
 Texts SystemTexts();
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "lib/package/package.h"
 #include "queue/job_service.h"
 #include "queue/texts.h"
 
@@ -16,6 +19,12 @@ namespace pxq::queue::testing {
 inline Texts Utf8Texts() {
   return [](std::string_view, std::string_view utf8) { return std::string(utf8); };
 }
+
+// A purchase-plan package as its dialog builds it, with every kind of option of the report
+// (ranges, lists, dates, items of lists, check boxes, footer and sign-off blocks, the date type
+// `dateType`, outputs); `text` makes its captions and values (UTF-8 in, the package's texts out).
+package::TConditionPackage PurchasePlanPackage(
+    int dateType, const std::function<std::string(std::string_view)>& text = nullptr);
 
 class FakeJobs : public JobService {
  public:
