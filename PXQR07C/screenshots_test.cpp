@@ -17,6 +17,7 @@
 #include "lib/controls/qt/test_environment.h"
 #include "lib/controls/register.h"
 #include "lib/dialog/test_support.h"
+#include "lib/report/later_edition.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/view.h"
@@ -46,7 +47,8 @@ TEST(Pxqr07Screenshots, EveryPageInEachLanguage) {
     env.server->Returns(
         "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
     qt::QtView view;
-    std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+    std::unique_ptr<TfrmPxqr07> form(
+        options::CreateDialog<TfrmPxqr07>(report::LaterReportEdition()));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(env.host.App());
     ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));
@@ -105,7 +107,7 @@ TEST(Pxqr07Window, MenusOpenAndTakeTheirAcceleratorKeys) {
   env.server->Returns(
       "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
   qt::QtView view;
-  std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+  std::unique_ptr<TfrmPxqr07> form(options::CreateDialog<TfrmPxqr07>(report::LaterReportEdition()));
   form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
   form->SetHostApp(env.host.App());
   ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));

@@ -9,6 +9,7 @@
 #include "lib/config/corvane_ini.h"
 #include "lib/controls/qt/control_peers.h"
 #include "lib/controls/register.h"
+#include "lib/report/later_edition.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dynlib.h"
 #include "platform/vcl/application.h"
@@ -43,7 +44,7 @@ void PrepareProcess(const fs::path& install) {
 }
 
 pxqr07::TfrmPxqr07* CreateDialog(const fs::path& programFile, std::function<void()> onDestroy) {
-  auto* form = vcl::CreateForm<pxqr07::TfrmPxqr07>(nullptr);
+  auto* form = options::CreateDialog<pxqr07::TfrmPxqr07>(report::LaterReportEdition());
   form->OnDestroy = vcl::TNotifyEvent([done = std::move(onDestroy)](vcl::TObject*) { done(); });
   // The program's own file is no library: the dialog initialises itself and shows itself.
   form->SetModulePath(programFile.string());

@@ -43,7 +43,7 @@ TEST(EarlierEditionScreenshots, SystemPageInEachLanguage) {
     env.server->Returns(
         "GetPower", VarArrayOf({Variant(), "u,Y,N,YYYYYYYY,e,f", "a2", "a3", "", VarArrayOf({0})}));
     qt::QtView view;
-    std::unique_ptr<TfrmPxqr07> form(vcl::CreateForm<TfrmPxqr07>(nullptr));
+    std::unique_ptr<TfrmPxqr07> form(options::CreateDialog<TfrmPxqr07>(options::EarlierEdition()));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(env.host.App());
     ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));

@@ -49,6 +49,25 @@ TRuleControls RuleLine(controls::TBitCheckBox* on, controls::TNtSpinEdit* amount
 
 TfrmBaseOpt::TfrmBaseOpt(TComponent* owner) : dialog::TfrmBaseGene(owner) {}
 
+void TfrmBaseOpt::Loaded() {
+  dialog::TfrmBaseGene::Loaded();
+  if (readingEdition_) return;
+  // The descriptions are read from the most basic class on, skipping classes without one.
+  std::vector<const TMetaClass*> described;
+  for (const TMetaClass* c = &ClassType(); c; c = c->Parent())
+    if (!c->Description().empty()) described.insert(described.begin(), c);
+  if (descriptionsRead_ >= described.size()) return;
+  const TMetaClass& cls = *described[descriptionsRead_++];
+  readingEdition_ = true;
+  try {
+    edition_->DescriptionRead(*this, cls);
+  } catch (...) {
+    readingEdition_ = false;
+    throw;
+  }
+  readingEdition_ = false;
+}
+
 bool TfrmBaseOpt::Periodic() const { return btnPeriod && btnPeriod->Down(); }
 
 void TfrmBaseOpt::DoCreate() {
@@ -69,10 +88,8 @@ void TfrmBaseOpt::DoCreate() {
   PXQ_FIND(edSec);
   PXQ_FIND(chkNotify);
   PXQ_FIND(btnNotify);
-#if PXQ_BUILD_V7
   PXQ_FIND(chkMessage);
   PXQ_FIND(chkBBCall);
-#endif
   PXQ_FIND(btnPeriod);
   PXQ_FIND(btnSpd);
   PXQ_FIND(btnOkExit);
@@ -148,6 +165,7 @@ void TfrmBaseOpt::DoCreate() {
     // font is missing, and no character of the GB2312 or Big5 interface is a down triangle.
     btnSpd->SetGlyph(DropDownArrow());
   }
+  edition_->Install(*this);
 }
 
 void TfrmBaseOpt::Notification(TComponent* c, TOperation op) {
@@ -186,12 +204,10 @@ void TfrmBaseOpt::LayoutSystemPage() {
   if (btnNotify)
     btnNotify->SetBounds(UICodePage() == "437" ? 160 : 108, 156, btnNotify->Width(),
                          btnNotify->Height());
-#if PXQ_BUILD_V7
   if (chkMessage) chkMessage->SetBounds(10, 162, chkMessage->Width(), chkMessage->Height());
   if (chkBBCall)
     chkBBCall->SetBounds(UICodePage() == "437" ? 160 : 108, 162, chkBBCall->Width(),
                          chkBBCall->Height());
-#endif
 }
 
 void TfrmBaseOpt::DescribeProgram() {
@@ -375,10 +391,10 @@ bool TfrmBaseOpt::FillEnvironment(VarArray& environment, int count) {
     RaiseMessage("E;000005;" + GetMessageText("I", "000009") + GetMessageText("I", "000010"));
     return false;
   }
-#if PXQ_BUILD_V7
-  environment[package::enRecipients] = Variant(
-      NotifyChannels(chkMessage && chkMessage->Checked(), chkBBCall && chkBBCall->Checked()));
-#endif
+  if (!edition_->RecipientList()) {
+    environment[package::enRecipients] = Variant(
+        NotifyChannels(chkMessage && chkMessage->Checked(), chkBBCall && chkBBCall->Checked()));
+  }
   return true;
 }
 

@@ -32,6 +32,11 @@
 
 namespace pxq::options {
 
+// Creates a dialog of class F (derived from TfrmBaseOpt) of `edition`, as vcl::CreateForm does
+// for the later edition: the edition is known before the descriptions are read.
+template <class F>
+F* CreateDialog(const TEdition& edition, vcl::TComponent* owner = nullptr);
+
 class TfrmBaseOpt : public dialog::TfrmBaseGene {
   PXQ_CLASS(TfrmBaseOpt)
  public:
@@ -50,12 +55,10 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   controls::TNtSpinEdit* edSec = nullptr;
   controls::TBitCheckBox* chkNotify = nullptr;
   controls::TF2Button* btnNotify = nullptr;
-#if PXQ_BUILD_V7
   // The earlier edition's notification in place of chkNotify and btnNotify: a message, the
-  // pager, both or neither (environment entry 12).
+  // pager, both or neither (environment entry 12). Each edition has only its own pair.
   controls::TBitCheckBox* chkMessage = nullptr;
   controls::TBitCheckBox* chkBBCall = nullptr;
-#endif
   vcl::TSpeedButton* btnPeriod = nullptr;
   vcl::TSpeedButton* btnSpd = nullptr;
   // Hidden; they carry the glyphs btnOk shows for the two close choices (close after processing,
@@ -173,6 +176,11 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   Variant CurrentSchedule();
   TRunPreview CurrentPreview();
 
+  // The edition the dialog belongs to.
+  const TEdition& Edition() const { return *edition_; }
+  // After each description of the class chain: the edition adds its controls of that level.
+  void Loaded() override;
+
  protected:
   void DoCreate() override;
   void FormShow() override;
@@ -222,6 +230,24 @@ class TfrmBaseOpt : public dialog::TfrmBaseGene {
   void RefreshPreview();
   std::vector<vcl::TComponent**> fields_;
   bool optionHandlerCall_ = false;
+  template <class F>
+  friend F* CreateDialog(const TEdition& edition, vcl::TComponent* owner);
+  const TEdition* edition_ = &LaterEdition();
+  size_t descriptionsRead_ = 0;
+  bool readingEdition_ = false;
 };
+
+template <class F>
+F* CreateDialog(const TEdition& edition, vcl::TComponent* owner) {
+  F* form = new F(owner);
+  static_cast<TfrmBaseOpt*>(form)->edition_ = &edition;
+  try {
+    form->AfterConstruction();
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  return form;
+}
 
 }  // namespace pxq::options

@@ -1,54 +1,11 @@
 // The form description of TfrmBaseOpt: the generation options on the system page, the
-// periodic page and the bottom bar's additions.
+// periodic page and the bottom bar's additions. How the user is told that the job is done
+// comes from the edition (edition.cpp).
 #include "lib/options/base_opt.h"
 
 namespace pxq::options {
 
 using namespace vcl;
-
-// How the user is told that the job is done: the recipient list, or in the earlier edition two
-// check boxes whose choice is a number.
-#if PXQ_BUILD_V7
-#define PXQ_NOTIFY_CONTROLS                 \
-  "      object chkMessage: TBitCheckBox\n" \
-  "        Left = 10\n"                     \
-  "        Top = 162\n"                     \
-  "        Width = 96\n"                    \
-  "        Height = 17\n"                   \
-  "        Caption = '显示讯息'\n"      \
-  "        TabOrder = 2\n"                  \
-  "      end\n"                             \
-  "      object chkBBCall: TBitCheckBox\n"  \
-  "        Left = 108\n"                    \
-  "        Top = 162\n"                     \
-  "        Width = 96\n"                    \
-  "        Height = 17\n"                   \
-  "        Caption = 'B.B.CALL'\n"          \
-  "        TabOrder = 3\n"                  \
-  "      end\n"
-#else
-#define PXQ_NOTIFY_CONTROLS                        \
-  "      object chkNotify: TBitCheckBox\n"         \
-  "        Left = 10\n"                            \
-  "        Top = 162\n"                            \
-  "        Width = 96\n"                           \
-  "        Height = 17\n"                          \
-  "        Caption = '完成后通知'\n"          \
-  "        TabOrder = 2\n"                         \
-  "        OnClick = chkNotifyClick\n"             \
-  "      end\n"                                    \
-  "      object btnNotify: TF2Button\n"            \
-  "        Left = 108\n"                           \
-  "        Top = 156\n"                            \
-  "        Width = 23\n"                           \
-  "        Height = 23\n"                          \
-  "        Hint = '选择需要通知的用户'\n" \
-  "        GlyphIndex = 39\n"                      \
-  "        AutoAlign = False\n"                    \
-  "        Enabled = False\n"                      \
-  "        OnClick = btnNotifyClick\n"             \
-  "      end\n"
-#endif
 
 PXQ_REGISTER_CLASS(TfrmBaseOpt, dialog::TfrmBaseGene)
 void TfrmBaseOpt::DefineClass(TClassBuilder<TfrmBaseOpt>& c) {
@@ -232,7 +189,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           end
         end
       end
-)" PXQ_NOTIFY_CONTROLS R"(    end
+    end
     object tsPeriodOption: TTabSheet
       Caption = '周期性设置'
       ImageIndex = 2

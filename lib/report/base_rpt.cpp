@@ -5,14 +5,8 @@
 
 #include <exception>
 
-#if !PXQ_BUILD_V7
-#include "lib/notify/install.h"
-#endif
 #include "lib/package/package.h"
 #include "lib/report/running_win.h"
-#if !PXQ_BUILD_V7
-#include "lib/report/web_page.h"
-#endif
 #include "lib/util/strings.h"
 #include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
@@ -46,14 +40,7 @@ std::string DefaultWorkstationName() {
 
 TfrmBaseRpt::TfrmBaseRpt(TComponent* owner) : options::TfrmBaseOpt(owner) {
   WorkstationName = DefaultWorkstationName;
-#if !PXQ_BUILD_V7
-  ProbeUrl = report::ProbeUrl;
-  ShellOpenUrl = os::ShellOpen;
-#endif
   OsVersion = [] { return os::OsVersionText(); };
-#if !PXQ_BUILD_V7
-  RegisterBrowserClass();
-#endif
 }
 
 TfrmBaseRpt::~TfrmBaseRpt() = default;
@@ -93,32 +80,23 @@ void TfrmBaseRpt::FindComponents() {
   PXQ_FIND(chkSignInEPPrint);
   PXQ_FIND(btnQuery);
   PXQ_FIND(btnDesign);
-#if !PXQ_BUILD_V7
   PXQ_FIND(btnWebDesign);
-#endif
 #undef PXQ_FIND
 }
 
 void TfrmBaseRpt::DoCreate() {
   FindComponents();
   options::TfrmBaseOpt::DoCreate();
-#if !PXQ_BUILD_V7
-  notify::InstallRecipientEditor(*this);
-#endif
   outputFlags_ = kOutputView;
   extName_.clear();
-#if !PXQ_BUILD_V7
   if (btnWebDesign && btnPeriod) btnWebDesign->SetLeft(btnPeriod->Left() + btnPeriod->Width() + 15);
-#endif
 }
 
 void TfrmBaseRpt::FormShow() {
   options::TfrmBaseOpt::FormShow();
   if (btnNote && edNoteID) btnNote->SetF2Control(edNoteID);
   if (btnSignIn && edSignInID) btnSignIn->SetF2Control(edSignInID);
-#if !PXQ_BUILD_V7
   if (btnWebDesign) btnWebDesign->SetVisible(GetSetting("SYS181") != "N");
-#endif
 }
 
 void TfrmBaseRpt::Notification(TComponent* c, TOperation op) {
@@ -373,15 +351,11 @@ void TfrmBaseRpt::btnPeriodRptClick(TObject* sender) {
   if (Periodic()) {
     for (TButton* b : {btnQuery, btnDesign})
       if (b) b->SetEnabled(false);
-#if !PXQ_BUILD_V7
     if (btnWebDesign) btnWebDesign->SetEnabled(false);
-#endif
   } else {
     if (btnQuery) btnQuery->SetEnabled(LocalServer());
     if (btnDesign) btnDesign->SetEnabled(LocalServer());
-#if !PXQ_BUILD_V7
     if (btnWebDesign) btnWebDesign->SetEnabled(true);
-#endif
   }
   ApplyDirectQueryRule();
 }

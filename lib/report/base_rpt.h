@@ -8,8 +8,8 @@
 //   btnDesign     design: the job is registered (Request1), prepared by the library and opened
 //                 for design by the job queue manager "QueueManagerC.Class1";
 //   btnWebDesign  web report: the job is registered and prepared, and a page of the company's
-//                 web report site is opened in a browser window (not in the earlier edition,
-//                 lib/options/edition.h).
+//                 web report site is opened in a browser window (the later edition's, added by
+//                 later_edition.h; the earlier edition has no such button).
 //
 // The library run is SubmitJob (server_library.h finds, updates, loads and runs the library).
 // A report's own dialog derives from this class: it declares its own options in DescribeProgram
@@ -76,9 +76,7 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   // --- Bottom bar
   vcl::TButton* btnQuery = nullptr;
   vcl::TButton* btnDesign = nullptr;
-#if !PXQ_BUILD_V7
-  vcl::TButton* btnWebDesign = nullptr;
-#endif
+  vcl::TButton* btnWebDesign = nullptr;  // the later edition's
 
   // The report layout suffix: `text` trimmed, in upper case, cut to 10 characters.
   void SetExtName(std::string_view text);
@@ -109,19 +107,16 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   // --- What the paths reach outside the dialog; tests replace them.
   // The computer's network name (at most 15 characters), "Unknown" when it cannot be read.
   std::function<std::string()> WorkstationName;
-#if !PXQ_BUILD_V7
-  // Fetches the web report page once (the answer is not examined); false when it fails.
+  // The web report path (the later edition's). Fetches the web report page once (the answer is
+  // not examined); false when it fails.
   std::function<bool(const std::string& url)> ProbeUrl;
   // Opens a URL with the desktop's handler; false when that cannot start.
   std::function<bool(const std::string& url)> ShellOpenUrl;
-#endif
   // The operating system's version text "major.minor.build".
   std::function<std::string()> OsVersion;
 
-#if !PXQ_BUILD_V7
   // The address of the last web report page the web path built.
   std::string LastWebUrl;
-#endif
 
   // The running window while the design or web path runs (else null).
   TfrmRunningWinC* RunningWindow() const { return runningWin_; }
@@ -139,9 +134,6 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   // Event handlers bound in the description.
   void btnQueryClick(vcl::TObject* sender);
   void btnDesignClick(vcl::TObject* sender);
-#if !PXQ_BUILD_V7
-  void btnWebDesignClick(vcl::TObject* sender);
-#endif
   void btnPeriodRptClick(vcl::TObject* sender);
   void OutputClick(vcl::TObject* sender);
   void CodeEnter(vcl::TObject* sender);
@@ -175,11 +167,9 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   void UpdateJobStatus(const std::string& jobText);
 
  private:
+  friend class TWebReportPath;
   void FindComponents();
   bool OpenInQueueManager(const std::string& jobText);
-#if !PXQ_BUILD_V7
-  bool OpenWebReport(const std::string& jobText);
-#endif
 
   int outputFlags_ = kOutputView;
   std::string extName_;

@@ -1,35 +1,16 @@
 // The form description of TfrmBaseRpt: output choices, date type, footer and sign-off blocks on
-// the system page, and the query, design and web report buttons of the bottom bar.
+// the system page, and the query and design buttons of the bottom bar (the later edition adds
+// the web report button, later_edition.cpp).
 #include "lib/report/base_rpt.h"
 
 namespace pxq::report {
 
 using namespace vcl;
 
-// The web report button; the earlier edition has none.
-#if PXQ_BUILD_V7
-#define PXQ_WEB_REPORT_BUTTON ""
-#else
-#define PXQ_WEB_REPORT_BUTTON           \
-  "    object btnWebDesign: TButton\n"  \
-  "      Left = 98\n"                   \
-  "      Top = 9\n"                     \
-  "      Width = 85\n"                  \
-  "      Height = 25\n"                 \
-  "      Caption = 'web报表'\n"       \
-  "      Hint = 'web报表'\n"          \
-  "      TabOrder = 4\n"                \
-  "      OnClick = btnWebDesignClick\n" \
-  "    end\n"
-#endif
-
 PXQ_REGISTER_CLASS(TfrmBaseRpt, options::TfrmBaseOpt)
 void TfrmBaseRpt::DefineClass(TClassBuilder<TfrmBaseRpt>& c) {
   c.Method<&TfrmBaseRpt::btnQueryClick>("btnQueryClick");
   c.Method<&TfrmBaseRpt::btnDesignClick>("btnDesignClick");
-#if !PXQ_BUILD_V7
-  c.Method<&TfrmBaseRpt::btnWebDesignClick>("btnWebDesignClick");
-#endif
   c.Method<&TfrmBaseRpt::btnPeriodRptClick>("btnPeriodRptClick");
   c.Method<&TfrmBaseRpt::OutputClick>("OutputClick");
   c.Method<&TfrmBaseRpt::CodeEnter>("CodeEnter");
@@ -40,7 +21,7 @@ inherited frmBaseRpt: TfrmBaseRpt
     inherited btnPeriod: TSpeedButton
       OnClick = btnPeriodRptClick
     end
-)" PXQ_WEB_REPORT_BUTTON R"(    object btnQuery: TButton
+    object btnQuery: TButton
       Left = 258
       Top = 9
       Width = 75

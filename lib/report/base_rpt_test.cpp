@@ -8,6 +8,7 @@
 
 #include "lib/config/corvane_ini.h"
 #include "lib/dialog/test_support.h"
+#include "lib/report/later_edition.h"
 #include "lib/report/running_win.h"
 #include "lib/report/server_controller.h"
 #include "lib/report/server_library.h"
@@ -130,7 +131,7 @@ struct Fixture {
   std::string RunLog() const { return fs::exists(runLog) ? ReadFile(runLog) : std::string(); }
 
   std::unique_ptr<TfrmRptTest> Dialog() {
-    std::unique_ptr<TfrmRptTest> form(vcl::CreateForm<TfrmRptTest>(nullptr));
+    std::unique_ptr<TfrmRptTest> form(options::CreateDialog<TfrmRptTest>(LaterReportEdition()));
     form->Clock = [] { return kNow; };
     form->WorkstationName = [] { return std::string("WS01"); };
     form->ProbeUrl = [this](const std::string& url) {

@@ -20,6 +20,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/test_support.h"
 #include "lib/report/base_rpt.h"
+#include "lib/report/later_edition.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 #include "testing/testing.h"
@@ -128,7 +129,7 @@ class LiveReport : public ::testing::Test {
   void TearDown() override { RegisterAutoClass(boundary::host::kAppServerClass, nullptr); }
 
   std::unique_ptr<TfrmPlanRpt> Dialog() {
-    std::unique_ptr<TfrmPlanRpt> form(vcl::CreateForm<TfrmPlanRpt>(nullptr));
+    std::unique_ptr<TfrmPlanRpt> form(options::CreateDialog<TfrmPlanRpt>(LaterReportEdition()));
     form->WorkstationName = [] { return std::string("WS01"); };
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(host.App());

@@ -16,6 +16,7 @@
 #include "lib/controls/register.h"
 #include "lib/dialog/test_support.h"
 #include "lib/report/base_rpt.h"
+#include "lib/report/later_edition.h"
 #include "lib/report/running_win.h"
 #include "platform/os/codepage.h"
 #include "platform/qt/view.h"
@@ -65,7 +66,7 @@ TEST(ReportScreenshots, SystemPageAndRunningWindowInEachLanguage) {
       return Variant(true);
     });
     qt::QtView view;
-    std::unique_ptr<TfrmRptShot> form(vcl::CreateForm<TfrmRptShot>(nullptr));
+    std::unique_ptr<TfrmRptShot> form(options::CreateDialog<TfrmRptShot>(LaterReportEdition()));
     form->SetModulePath("/opt/corvane/C_PKG/PXQR07C.DLL");
     form->SetHostApp(env.host.App());
     ASSERT_TRUE(form->InitFromHost(dialog::testing::HostParams()));

@@ -7,12 +7,10 @@
 #include "lib/config/corvane_ini.h"
 #include "lib/report/base_rpt.h"
 #include "lib/report/package_text.h"
+#include "lib/report/paths.h"
 #include "lib/report/running_win.h"
 #include "lib/report/server_controller.h"
 #include "lib/report/server_library.h"
-#if !PXQ_BUILD_V7
-#include "lib/report/web_page.h"
-#endif
 #include "lib/update/update_file.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
@@ -22,30 +20,6 @@ namespace pxq::report {
 
 using namespace vcl;
 namespace host = boundary::host;
-
-namespace {
-
-bool IsErrorJob(const std::string& job) {
-  return job.empty() || os::EqualsIgnoreCase(job, "ERROR");
-}
-
-// Enables a button again when a path ends, however it ends.
-class ButtonBack {
- public:
-  explicit ButtonBack(TButton* button) : button_(button) {
-    if (button_) button_->SetEnabled(false);
-  }
-  ~ButtonBack() {
-    if (button_) button_->SetEnabled(true);
-  }
-  ButtonBack(const ButtonBack&) = delete;
-  ButtonBack& operator=(const ButtonBack&) = delete;
-
- private:
-  TButton* button_;
-};
-
-}  // namespace
 
 // --- Registering ---------------------------------------------------------------------------
 
@@ -255,84 +229,5 @@ bool TfrmBaseRpt::OpenInQueueManager(const std::string& job) {
   if (!opened) Tell(RptText("sFailedOpenRep", "开启报表失败! "), mtError);
   return opened;
 }
-
-// The web report path; the earlier edition has none.
-#if !PXQ_BUILD_V7
-void TfrmBaseRpt::btnWebDesignClick(TObject*) {
-  ButtonBack back(btnWebDesign);
-  if (!BuildConditionPackage()) {
-    JobKind = "R";
-    return;
-  }
-  const std::string job = RegisterJob();
-  if (!IsErrorJob(job)) {
-    ResultCode = 1;
-    ResultData = Variant(job);
-    try {
-      DirectQuery = false;
-      JobKind = "CR";
-      RunLibrary(job);
-      JobKind = "R";
-    } catch (const std::exception& e) {
-      JobKind = "R";
-      RecordError(e.what());
-      ShowFailedReason("产生报表失败! 原因: ");
-      return;
-    }
-  } else {
-    RaiseMessage("E;000013;" + ServerErrorText());
-  }
-  UpdateJobStatus(job);
-  ShowRunningWindow();
-  if (!OpenWebReport(job)) Tell(RptText("sFailedOpenRep", "开启报表失败! "), mtError);
-  CloseRunningWindow();
-  JobKind = "R";
-}
-
-bool TfrmBaseRpt::OpenWebReport(const std::string& job) {
-  try {
-    // The register's row; a failed query tells the user (the site's texts are not a field
-    // being checked, so no field message is raised).
-    Variant site;
-    if (!CheckCode("CMSMA", "02", Variant(VarArray::Of({Variant(std::string())})), false, site)) {
-      Tell("WebReportSiteUrl not Exists, Please Check the table WebReportConfig", mtError);
-      return false;
-    }
-    TWebReportRequest request;
-    if (site.IsArray() && !site.Array().Elements().empty())
-      request.site = site.Array()[site.Array().Low()].ToAnsi();
-    request.userCode = UserCode();
-    request.companyCode = CompanyCode();
-    request.dataSourceCode = DataSourceCode();
-    request.programCode = ProgramCode();
-    request.extName = ExtName();
-    request.codePage = UICodePage();
-    request.jobText = job;
-    request.sendKey = SendKeyOf(Clock());
-    LastWebUrl = WebReportUrl(request);
-    if (!ProbeUrl || !ProbeUrl(LastWebUrl)) {
-      ShowFailedReason("web报表网址配置不正确或无法访问！");
-      return true;
-    }
-    try {
-      const Variant browser = Variant(CreateOleObject(kBrowserClass));
-      SetProp(browser, "Visible", Variant(true));
-      SetProp(browser, "left", Variant(0));
-      SetProp(browser, "top", Variant(0));
-      SetProp(browser, "height", Variant(720));
-      SetProp(browser, "width", Variant(1024));
-      SetProp(browser, "menubar", Variant(false));
-      SetProp(browser, "addressbar", Variant(false));
-      SetProp(browser, "toolbar", Variant(false));
-      Call(browser, "Navigate", {Variant(LastWebUrl)});
-    } catch (const std::exception&) {
-      if (ShellOpenUrl) ShellOpenUrl(LastWebUrl);
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-#endif  // !PXQ_BUILD_V7
 
 }  // namespace pxq::report

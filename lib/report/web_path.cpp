@@ -1,0 +1,90 @@
+// The web report path of the later edition's report dialog.
+#include "lib/report/web_path.h"
+
+#include <exception>
+
+#include "lib/report/paths.h"
+#include "lib/report/web_page.h"
+#include "platform/automation/classes.h"
+
+namespace pxq::report {
+
+using namespace vcl;
+
+void TWebReportPath::btnWebDesignClick(TfrmBaseRpt& d) {
+  ButtonBack back(d.btnWebDesign);
+  if (!d.BuildConditionPackage()) {
+    d.JobKind = "R";
+    return;
+  }
+  const std::string job = d.RegisterJob();
+  if (!IsErrorJob(job)) {
+    d.ResultCode = 1;
+    d.ResultData = Variant(job);
+    try {
+      d.DirectQuery = false;
+      d.JobKind = "CR";
+      d.RunLibrary(job);
+      d.JobKind = "R";
+    } catch (const std::exception& e) {
+      d.JobKind = "R";
+      d.RecordError(e.what());
+      d.ShowFailedReason("产生报表失败! 原因: ");
+      return;
+    }
+  } else {
+    d.RaiseMessage("E;000013;" + d.ServerErrorText());
+  }
+  d.UpdateJobStatus(job);
+  d.ShowRunningWindow();
+  if (!OpenWebReport(d, job)) d.Tell(d.RptText("sFailedOpenRep", "开启报表失败! "), mtError);
+  d.CloseRunningWindow();
+  d.JobKind = "R";
+}
+
+bool TWebReportPath::OpenWebReport(TfrmBaseRpt& d, const std::string& job) {
+  try {
+    // The register's row; a failed query tells the user (the site's texts are not a field
+    // being checked, so no field message is raised).
+    Variant site;
+    if (!d.CheckCode("CMSMA", "02", Variant(VarArray::Of({Variant(std::string())})), false, site)) {
+      d.Tell("WebReportSiteUrl not Exists, Please Check the table WebReportConfig", mtError);
+      return false;
+    }
+    TWebReportRequest request;
+    if (site.IsArray() && !site.Array().Elements().empty())
+      request.site = site.Array()[site.Array().Low()].ToAnsi();
+    request.userCode = d.UserCode();
+    request.companyCode = d.CompanyCode();
+    request.dataSourceCode = d.DataSourceCode();
+    request.programCode = d.ProgramCode();
+    request.extName = d.ExtName();
+    request.codePage = d.UICodePage();
+    request.jobText = job;
+    request.sendKey = SendKeyOf(d.Clock());
+    d.LastWebUrl = WebReportUrl(request);
+    if (!d.ProbeUrl || !d.ProbeUrl(d.LastWebUrl)) {
+      d.ShowFailedReason("web报表网址配置不正确或无法访问！");
+      return true;
+    }
+    try {
+      const Variant browser = Variant(CreateOleObject(kBrowserClass));
+      SetProp(browser, "Visible", Variant(true));
+      SetProp(browser, "left", Variant(0));
+      SetProp(browser, "top", Variant(0));
+      SetProp(browser, "height", Variant(720));
+      SetProp(browser, "width", Variant(1024));
+      SetProp(browser, "menubar", Variant(false));
+      SetProp(browser, "addressbar", Variant(false));
+      SetProp(browser, "toolbar", Variant(false));
+      Call(browser, "Navigate", {Variant(d.LastWebUrl)});
+    } catch (const std::exception&) {
+      if (d.ShellOpenUrl) d.ShellOpenUrl(d.LastWebUrl);
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace pxq::report
