@@ -3,11 +3,11 @@
 #include <cmath>
 #include <exception>
 
+#include "lib/boundary/host_calls.h"
 #include "lib/package/package.h"
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
-#include "platform/automation/automation.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text.h"
 
@@ -254,9 +254,8 @@ bool TfrmBaseOpt::InitFromHost(const Variant& params) {
 }
 
 void TfrmBaseOpt::LoadUserRights() {
-  const Variant answer =
-      Call(ServerObject, "GetPower",
-           {Variant(VarArray::Of({DataSourceCode(), UserCode(), ProgramCode(), ""}))});
+  const Variant answer = boundary::host::GetPower(ServerObject, Variant(DataSourceCode()),
+                                                  Variant(UserCode()), Variant(ProgramCode()));
   RightsAnswer = ReadRightsAnswer(answer);
   Rights.BaseLimited = RightsAnswer.BaseLimited;
   Rights.AmountsAllowed = RightsAnswer.AmountsAllowed;
