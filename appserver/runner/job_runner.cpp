@@ -113,6 +113,10 @@ Store& JobRunner::TheStore() {
   return *store_;
 }
 
+int JobRunner::HeartbeatSeconds() const {
+  return std::max(1, std::min(options_.heartbeatSeconds, options_.leaseSeconds / 3));
+}
+
 std::optional<JobClaim> JobRunner::Running() const {
   std::lock_guard lock(mutex_);
   return running_;
@@ -140,8 +144,17 @@ int JobRunner::RecoverAbandoned() {
 int JobRunner::RunDue() {
   int count = 0;
   try {
+    // Claims that lapse while a long queue runs are taken back on the way, not after it.
+    const auto every = std::chrono::seconds(HeartbeatSeconds());
+    auto recovered = std::chrono::steady_clock::now();
     RecoverAbandoned();
-    while (!stopping_ && RunNext()) ++count;
+    while (!stopping_ && RunNext()) {
+      ++count;
+      if (std::chrono::steady_clock::now() - recovered >= every) {
+        recovered = std::chrono::steady_clock::now();
+        RecoverAbandoned();
+      }
+    }
   } catch (const StoreError&) {
     // A connection of its own that failed is opened anew for the next pass.
     if (openStore_) {
@@ -183,7 +196,7 @@ ReportOutcome JobRunner::Report(const JobClaim& claim, const std::string& progra
   std::mutex m;
   std::condition_variable done;
   bool finished = false;
-  const int every = std::max(1, std::min(options_.heartbeatSeconds, options_.leaseSeconds / 3));
+  const int every = HeartbeatSeconds();
   // The runner's connection is idle while the report runs: the heartbeat uses it meanwhile.
   std::thread heartbeat([&] {
     std::unique_lock lock(m);
@@ -347,10 +360,10 @@ void JobRunner::Finish(const JobClaim& claim, const JobRunRecord& record, bool o
   const int run = record.run;
   const auto store = [&]() -> Store& { return TheStore(); };
   // A store that fails may be a database server restarting: a runner with a connection of its
-  // own tries again on a new one for a third of the lease, before the claim would be taken back.
+  // own tries again on a new one until the claim's lease would lapse.
   const auto retrying = [&](auto&& work) {
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::seconds(openStore_ ? options_.leaseSeconds / 3 : 0);
+                       std::chrono::seconds(openStore_ ? options_.leaseSeconds : 0);
     for (;;) {
       try {
         return work();

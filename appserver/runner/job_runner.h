@@ -92,6 +92,7 @@ class JobRunner {
 
  private:
   Store& TheStore();
+  int HeartbeatSeconds() const;
   // Runs a claimed job; false when it was not due after all and went back to the queue.
   bool Run(const JobClaim& claim);
   // Calls the report while a second thread renews the claim.

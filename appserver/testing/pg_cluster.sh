@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts or stops a throwaway PostgreSQL cluster for the tests, listening only on a Unix socket
-# in its own folder:  pg_cluster.sh start DIR | stop DIR
+# in its own folder:  pg_cluster.sh start DIR | stop DIR | restart DIR (a fast restart, which
+# ends every connection, for tests of clients that must survive one)
 # On start DIR/conninfo receives the connection string; without PostgreSQL's programs nothing is
 # started and DIR/skipped says why (the tests then skip). The server refuses to run as root, so
 # as root it runs as the user "postgres" (or "nobody") through runuser.
 set -u
 cmd=${1:-}; dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop|restart DIR" >&2; exit 2; }
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -n "$bindir" ] || bindir=$(dirname "$(command -v initdb 2>/dev/null || echo /none/initdb)")
 as_owner() {
@@ -41,6 +42,11 @@ case $cmd in
       { echo "pg_ctl start failed, see $run/server.log" >&2; exit 1; }
     echo "host=$run dbname=postgres user=pxq" >"$dir/conninfo"
     ;;
+  restart)
+    run=$(cat "$dir/cluster" 2>/dev/null)
+    [ -n "$run" ] || { echo "no cluster in $dir" >&2; exit 1; }
+    as_owner "$bindir/pg_ctl" -D "$run/data" -l "$run/server.log" -m fast -w -t 60 restart >/dev/null
+    ;;
   stop)
     run=$(cat "$dir/cluster" 2>/dev/null)
     if [ -n "$run" ] && [ -f "$run/data/postmaster.pid" ]; then
@@ -49,5 +55,5 @@ case $cmd in
     case $run in /tmp/pxqpg.*) rm -rf "$run" ;; esac
     rm -rf "$dir"
     ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|restart DIR" >&2; exit 2 ;;
 esac
