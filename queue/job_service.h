@@ -75,8 +75,9 @@ struct ActionResult {
 
 // A message-channel notification in the user's inbox.
 struct InboxMessage {
-  int64_t id = 0;
-  std::string job, text, stamp;
+  std::string job;
+  int run = 0;
+  std::string text, stamp;
   bool read = false;
 };
 
@@ -92,7 +93,8 @@ class JobService {
   virtual ActionResult Act(JobAction action, const std::string& id) = 0;
   // The inbox; an empty list where the server keeps none.
   virtual std::vector<InboxMessage> Inbox() { return {}; }
-  virtual void MarkRead(int64_t /*id*/) {}
+  // Marks the messages of a job's run read.
+  virtual void MarkRead(const std::string& /*job*/, int /*run*/) {}
 };
 
 }  // namespace pxq::queue

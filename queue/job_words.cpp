@@ -60,6 +60,15 @@ std::string JobWords::Status(JobStatus status) const {
   return {};
 }
 
+std::string JobWords::NoticeStatus(std::string_view letter) const {
+  if (letter == "N") return Text("sNoticeWaiting", "待发送");
+  if (letter == "C") return Text("sNoticeSending", "发送中");
+  if (letter == "Y") return Text("sNoticeSent", "已发送");
+  if (letter == "F") return Text("sNoticeFailed", "发送失败");
+  if (letter == "X") return Text("sNoticeNoAddress", "无地址");
+  return std::string(letter);
+}
+
 std::string JobWords::Generation(const JobRow& row) const {
   if (row.periodic) {
     std::string pattern;

@@ -36,6 +36,10 @@ class JobWords {
     return texts_(id, defaultUtf8);
   }
   std::string Status(JobStatus status) const;
+  // A notification's status letter (N waiting, C being sent, Y sent, F failed, X no address).
+  std::string NoticeStatus(std::string_view letter) const;
+  // What marks a job finished, or a message come, since the user last looked.
+  std::string NewMark() const { return Text("sNewMark", " (新)"); }
   // "queue", "at once", "at a time", or "periodic: " and the pattern in words.
   std::string Generation(const JobRow& row) const;
   // "every 2 weeks on Monday at 06:05"; "every 1.5 hours".

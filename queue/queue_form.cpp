@@ -1,6 +1,7 @@
 #include "queue/queue_form.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
@@ -225,7 +226,7 @@ end
 
 namespace {
 
-constexpr int kColumnWidths[kColumnCount] = {104, 150, 108, 254, 84, 108, 48, 108};
+constexpr int kColumnWidths[kColumnCount] = {104, 140, 108, 248, 100, 108, 48, 108};
 // Rows listed ahead of the last visible one, so scrolling on finds them there.
 constexpr int kListAhead = 20;
 
@@ -294,7 +295,7 @@ void TfrmQueueManagerC::DoCreate() {
   btnOpen->OnClick = [this](TObject*) {
     const int i = cboOutputs->ItemIndex();
     const std::string path =
-        i >= 0 && i < cboOutputs->Items()->Count() ? cboOutputs->Items()->Strings(i) : "";
+        i >= 0 && i < static_cast<int>(outputs_.size()) ? outputs_[static_cast<size_t>(i)] : "";
     const ActionOutcome out = model_->OpenOutput(path, open_);
     lblResult->SetCaption(out.message);
     if (!out.ok && tell) tell(out.message);
@@ -308,7 +309,7 @@ void TfrmQueueManagerC::DoCreate() {
     const int i = cboInbox->ItemIndex();
     if (filling_ || !model_ || i < 0 || i >= static_cast<int>(model_->Inbox().size())) return;
     const InboxMessage m = model_->Inbox()[static_cast<size_t>(i)];
-    if (!m.read) model_->MarkRead(m.id);
+    if (!m.read) model_->MarkRead(m.job, m.run);
     SelectJob(m.job);
     FillInbox();
   };
@@ -403,9 +404,11 @@ void TfrmQueueManagerC::FillInbox() {
   lblInbox->SetCaption(Fill(Say("sUnread", "未读消息: %1"), {std::to_string(model_->Unread())}));
   cboInbox->Items()->Clear();
   for (const InboxMessage& m : model_->Inbox()) {
-    cboInbox->Items()->Add((m.read ? "" : "* ") + m.job + "  " + model_->Words().Stamp(m.stamp, 1) +
-                           "  " + m.text);
+    cboInbox->Items()->Add(m.job + "  " + Shown(m.text) +
+                           (m.read ? "" : model_->Words().NewMark()));
   }
+  // The newest message shows; choosing one opens its job.
+  cboInbox->SetItemIndex(cboInbox->Items()->Count() > 0 ? 0 : -1);
   filling_ = false;
 }
 
@@ -414,11 +417,15 @@ void TfrmQueueManagerC::ShowDetails(const std::string& id) {
   const std::optional<JobDetailsView> v = model_->Details(id);
   memDetails->Lines()->Clear();
   cboOutputs->Items()->Clear();
+  outputs_.clear();
   if (!v) {
     memDetails->Lines()->Add(Fill(Say("sNoJob", "找不到作业 %1。"), {id}));
   } else {
     for (const std::string& line : v->Lines(model_->Words())) memDetails->Lines()->Add(line);
-    for (const std::string& file : v->outputs) cboOutputs->Items()->Add(file);
+    // The files by name; Open takes the whole path.
+    outputs_ = v->outputs;
+    for (const std::string& file : outputs_)
+      cboOutputs->Items()->Add(Shown(std::filesystem::path(file).filename().string()));
     if (!v->outputs.empty()) cboOutputs->SetItemIndex(0);
   }
   EnableActions();

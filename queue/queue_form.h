@@ -69,7 +69,8 @@ class TfrmQueueManagerC : public dialog::TNTForm {
 
   std::unique_ptr<QueueModel> model_;
   std::function<bool(const std::string&)> open_;
-  std::string current_;  // the job whose details are shown
+  std::string current_;               // the job whose details are shown
+  std::vector<std::string> outputs_;  // its output files, as cboOutputs lists them
   bool filling_ = false;
   bool shown_ = false;
 };

@@ -99,7 +99,7 @@ std::vector<std::string> QueueModel::Cells(int index) const {
   cells[colSubmitted] = words_.Stamp(r.submitted, 1);
   cells[colGeneration] = words_.Generation(r);
   cells[colStatus] = words_.Status(r.status);
-  if (FinishedSinceLastLooked(index)) cells[colStatus] += " *";
+  if (FinishedSinceLastLooked(index)) cells[colStatus] += words_.NewMark();
   cells[colNextRun] = words_.Stamp(r.nextRun, 1);
   cells[colRuns] = std::to_string(r.runs);
   cells[colLastFinished] = words_.Stamp(r.lastFinished, 1);
@@ -192,9 +192,9 @@ std::optional<JobDetailsView> QueueModel::Details(const std::string& id) {
   }
   for (const JobNotice& n : d->notices) {
     const std::string who = w.Data(n.name.empty() ? n.recipient : n.recipient + " " + n.name);
-    v.notices.push_back(
-        {Fill(w.Text("sRun", "第 %1 次"), {std::to_string(n.run)}),
-         Fill(w.Text("sNotice", "%1 %2 %3 (%4)"), {n.channel, who, n.address, n.status})});
+    v.notices.push_back({Fill(w.Text("sRun", "第 %1 次"), {std::to_string(n.run)}),
+                         Fill(w.Text("sNotice", "%1 %2 %3 (%4)"),
+                              {n.channel, who, w.Data(n.address), w.NoticeStatus(n.status)})});
   }
   return v;
 }
@@ -282,10 +282,14 @@ void QueueModel::RefreshInbox() {
   }
 }
 
-void QueueModel::MarkRead(int64_t id) {
-  service_.MarkRead(id);
+void QueueModel::MarkRead(const std::string& job, int run) {
+  try {
+    service_.MarkRead(job, run);
+  } catch (const std::exception&) {
+    return;  // still unread on the server; the next refresh shows it so
+  }
   for (InboxMessage& m : inbox_)
-    if (m.id == id) m.read = true;
+    if (m.job == job && m.run == run) m.read = true;
 }
 
 }  // namespace pxq::queue

@@ -108,7 +108,7 @@ class QueueModel {
   int Unread() const;
   const std::vector<InboxMessage>& Inbox() const { return inbox_; }
   void RefreshInbox();
-  void MarkRead(int64_t id);
+  void MarkRead(const std::string& job, int run);
 
  private:
   void Append(const JobPage& page);

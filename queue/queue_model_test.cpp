@@ -112,7 +112,7 @@ TEST(QueueModel, PollChangesTheRowOfAFinishedJobAndListsNewJobs) {
   EXPECT_EQ(f.jobs.rowsCalls, rowsCalls + 1);
   ASSERT_EQ(f.model->Count(), 3);
   EXPECT_EQ(f.model->Row(0).id, "2024060100001");
-  EXPECT_EQ(f.model->Cells(1)[colStatus], "已完成 *");  // finished since the user last looked
+  EXPECT_EQ(f.model->Cells(1)[colStatus], "已完成 (新)");  // finished since the user last looked
   EXPECT_EQ(f.model->Cells(1)[colRuns], "1");
   EXPECT_EQ(f.model->Cells(1)[colLastFinished], "2024/06/01 08:59");
 
@@ -236,7 +236,7 @@ TEST(QueueModel, DetailsListRunsOutputsAndNotifications) {
                                       {"", "  12 rows"},
                                       {"", "  输出: /r/a.html"}};
   EXPECT_EQ(v->runs, runs);
-  EXPECT_EQ(v->notices, (std::vector<WordLine>{{"第 1 次", "MSG U01 Wang U01 (N)"}}));
+  EXPECT_EQ(v->notices, (std::vector<WordLine>{{"第 1 次", "MSG U01 Wang U01 (待发送)"}}));
   const auto lines = v->Lines(f.model->Words());
   EXPECT_EQ(lines.front(), "[作业]");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "[通知]"), lines.end());
@@ -263,13 +263,15 @@ TEST(QueueModel, OpensOutputsWithTheDesktopsOpener) {
 
 TEST(QueueModel, InboxCountsUnreadMessages) {
   Fixture f;
-  f.jobs.inbox = {{1, "2024050100001", "done", "20240501080500", false},
-                  {2, "2024050100002", "failed", "20240501090500", true},
-                  {3, "2024050100003", "done", "20240501100500", false}};
+  f.jobs.inbox = {{"2024050100001", 1, "done", "20240501080500", false},
+                  {"2024050100002", 1, "failed", "20240501090500", true},
+                  {"2024050100003", 2, "done", "20240501100500", false}};
   f.Open();
   f.model->RefreshInbox();
   EXPECT_EQ(f.model->Unread(), 2);
-  f.model->MarkRead(3);
+  f.model->MarkRead("2024050100003", 1);  // another run: still unread
+  EXPECT_EQ(f.model->Unread(), 2);
+  f.model->MarkRead("2024050100003", 2);
   EXPECT_EQ(f.model->Unread(), 1);
   f.model->RefreshInbox();
   EXPECT_EQ(f.model->Unread(), 1);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "lib/controls/qt/test_environment.h"
 #include "lib/dialog/test_support.h"
@@ -36,9 +37,49 @@ class MemorySeen : public SeenStore {
   void SetLastLooked(const std::string& s) override { stamp = s; }
 };
 
+// The data as a dialog used in English stores it: its captions and items in English.
+std::string English(std::string_view utf8) {
+  static const std::map<std::string_view, std::string_view> kWords = {
+      {"选择计划批号", "Plan batch"},
+      {"选择工厂", "Factory"},
+      {"选择仓库", "Warehouse"},
+      {"选择品号", "Item"},
+      {"选择供应商编号", "Supplier"},
+      {"选择交货日", "Delivery date"},
+      {"选择采购日", "Purchase date"},
+      {"选择计划人员", "Planner"},
+      {"选择锁定状态 ", "Lock state"},
+      {"已锁定", "Locked"},
+      {"选择排序", "Sort"},
+      {"按采购日", "By purchase date"},
+      {"打印单价金额", "Print unit price and amount"},
+      {"不同计划批号分页", "New page for each plan batch"},
+      {"仅打印客供料", "Customer-supplied material only"},
+      {"签核", "Sign-off"},
+      {"每页打印签核", "Sign-off on every page"},
+      {"主管", "Supervisor"},
+      {"经理", "Manager"},
+      {"页脚", "Page footer"},
+      {"每页打印页脚", "Footer on every page"},
+      {"日期类型", "Date type"},
+      {"民国年 YYYMMDD", "Minguo YYYMMDD"},
+      {"打印日期", "Print date"},
+      {"采购计划表", "Purchase plan"},
+      {"共 12 笔", "12 rows"},
+      {"共 9 笔", "9 rows"},
+      {"王计划", "Wang"},
+      {"采购计划表 完成", "Purchase plan done"},
+      {"采购计划表 失败", "Purchase plan failed"}};
+  const auto found = kWords.find(utf8);
+  return std::string(found == kWords.end() ? utf8 : found->second);
+}
+
 // A user's queue: jobs in every state, a periodic one with its runs, outputs and notifications.
-void FillQueue(FakeJobs& jobs) {
-  const auto ansi = [](std::string_view utf8) { return os::Ansi(utf8); };
+// `english`: the data of a dialog used in English.
+void FillQueue(FakeJobs& jobs, bool english = false) {
+  const auto ansi = [english](std::string_view utf8) {
+    return english ? English(utf8) : os::Ansi(utf8);
+  };
   for (int n = 1; n <= 6; ++n)
     jobs.Add("20240501", n, JobStatus::Done).row.programName = ansi("采购计划表");
   jobs.Add("20240502", 1, JobStatus::Failed).row.programName = ansi("采购计划表");
@@ -48,7 +89,15 @@ void FillQueue(FakeJobs& jobs) {
   periodic.row.lastFinished = "20240504060700";
   periodic.row.nextRun = "20240506060500";
   package::TConditionPackage p = PurchasePlanPackage(1, ansi);
-  p.SetSchedule(periodic.row.schedule, Variant(VarArray::Of({Variant(0)})));
+  // The delivery range moves to last month (its first day to the run date); the print date is
+  // the run date.
+  const std::string f = "\3";
+  const std::string range = "0" + f + "sp06" + f + "Y" + f + "-1" + f + "1" + f + "1" + f + "0" +
+                            f + "Y" + f + "0" + f + "1" + f + "0" + f + "0" + f + "D" + f + "6";
+  const std::string edit = "1" + f + "edPrintDate" + f + "Y" + f + "0" + f + "0" + f + "0" + f +
+                           "0" + f + "D" + f + "17";
+  p.SetSchedule(periodic.row.schedule,
+                Variant(VarArray::Of({Variant(2), Variant(range), Variant(edit)})));
   periodic.package = p.ToVariant();
   periodic.runs = {{1,
                     "20240503060500",
@@ -67,8 +116,8 @@ void FillQueue(FakeJobs& jobs) {
       {1, "U01", ansi("王计划"), "MSG", "U01", "N", "20240503060800"},
       {2, "U01", ansi("王计划"), "MAIL", "wang@demo.example", "S", "20240504060700"}};
   jobs.Add("20240505", 1, JobStatus::Running).row.programName = ansi("采购计划表");
-  jobs.inbox = {{1, "2024050300001", ansi("采购计划表 完成"), "20240504060700", false},
-                {2, "2024050200001", ansi("采购计划表 失败"), "20240502081000", true}};
+  jobs.inbox = {{"2024050300001", 2, ansi("采购计划表 完成"), "20240504060700", false},
+                {"2024050200001", 1, ansi("采购计划表 失败"), "20240502081000", true}};
 }
 
 // Cells of the job list whose text does not fit its column, as the grid's widget measures them.
@@ -104,7 +153,7 @@ TEST(QueueScreenshots, ListAndDetailsInEachLanguage) {
     Environment env(l.codePage);
     env.installation.InstallLanguageFiles(PXQ_DATA_DIR, l.code, {"TfrmQueueManagerC"});
     FakeJobs jobs;
-    FillQueue(jobs);
+    FillQueue(jobs, std::string_view(l.code) == "ENG");
     MemorySeen seen;
     qt::QtView view;
     std::unique_ptr<TfrmQueueManagerC> form(vcl::CreateForm<TfrmQueueManagerC>(nullptr));

@@ -142,9 +142,9 @@ ActionResult FakeJobs::Act(JobAction action, const std::string& id) {
   return {true, {}};
 }
 
-void FakeJobs::MarkRead(int64_t id) {
+void FakeJobs::MarkRead(const std::string& job, int run) {
   for (InboxMessage& m : inbox)
-    if (m.id == id) m.read = true;
+    if (m.job == job && m.run == run) m.read = true;
 }
 
 }  // namespace pxq::queue::testing

@@ -43,7 +43,7 @@ class FakeJobs : public JobService {
   std::optional<JobDetails> Details(const std::string& id) override;
   ActionResult Act(JobAction action, const std::string& id) override;
   std::vector<InboxMessage> Inbox() override { return inbox; }
-  void MarkRead(int64_t id) override;
+  void MarkRead(const std::string& job, int run) override;
 };
 
 }  // namespace pxq::queue::testing
