@@ -2,7 +2,8 @@
 // writes its report file "<PXQ_LOAD_REPORTS>/<job>.txt" (64 KiB in pieces, ending in "END"),
 // then appends "<job>" to "<PXQ_LOAD_DIR>/runs" in one write. The job's user chooses a fault:
 // "THROWS" raises; "SLOW" blocks for two minutes on its first run (which leaves the marker
-// "<PXQ_LOAD_DIR>/slow-<job>") and runs as usual once the marker exists.
+// "<PXQ_LOAD_DIR>/slow-<job>") and runs as usual once the marker exists; "TINY" only appends
+// its line (the benchmark's report).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,8 +39,8 @@ class LoadController final : public pxq::report::TSvrController {
       std::ofstream(dir / ("slow-" + job)) << "running\n";
       std::this_thread::sleep_for(std::chrono::minutes(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    {
+    if (user != "TINY") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       std::ofstream out(fs::path(Env("PXQ_LOAD_REPORTS")) / (job + ".txt"), std::ios::binary);
       const std::string piece(1024, 'x');
       for (int i = 0; i < 64; ++i) out << piece;
