@@ -79,6 +79,49 @@ TEST_P(KilledRunner, LeavesTheJobQueuedForTheNextRunnerWhichRunsItOnce) {
   EXPECT_EQ(pxq::testing::ReadFile(runs), "run\n");
 }
 
+// SIGTERM while a job runs past the grace time: the server gives the claim back with a message
+// and exits 0; the next runner runs the job at once, without waiting for a lease.
+TEST_P(KilledRunner, AServerStoppedDuringARunGivesTheClaimBackAndExitsZero) {
+  pxq::testing::TempDir dir;
+  PXQ_FRESH_STORE(config, GetParam(), dir.path());
+  auto store = OpenStore(config);
+  testing::PackageSpec spec;
+  spec.program = "PXQBLK";
+  const std::string job =
+      RegisterJob(*store, testing::MakePackage(spec), JobOrigin::Request, "", NowStamp(), 936);
+  const fs::path marker = dir.path() / "running", runs = dir.path() / "runs";
+  const pid_t server = fork();
+  if (server == 0) {
+    setenv("PXQ_REPORT_BLOCK", marker.c_str(), 1);
+    setenv("PXQ_REPORT_RUNS", runs.c_str(), 1);
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+    const std::string where = config.engine == "sqlite" ? config.file.string() : config.conninfo;
+    const std::string work = fs::path(PXQ_BLOCKING_LIBRARY).parent_path().string() + "/";
+    execl(PXQ_APPSERVER_PROGRAM, "pxappserver", "serve",
+          config.engine == "sqlite" ? "--store" : "--pg", where.c_str(), "--listen", "127.0.0.1:0",
+          "--no-web", "--work", work.c_str(), "--runner-id", "stopping", "--stop-grace", "1",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 600 && !fs::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(marker)) << "the server never started the job";
+  kill(server, SIGTERM);
+  int status = 0;
+  waitpid(server, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(FindJob(*store, job)->status, "W");
+  const auto messages = JobMessages(*store, job);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            "The server stopping stopped before the run ended; the job is queued again");
+
+  const pid_t next = StartRunDue(config, dir.path() / "Reports", "", runs);
+  waitpid(next, &status, 0);
+  EXPECT_EQ(FindJob(*store, job)->status + std::to_string(FindJob(*store, job)->runs), "D1");
+  EXPECT_EQ(pxq::testing::ReadFile(runs), "run\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KilledRunner, ::testing::ValuesIn(testing::kEngines),
                          [](const auto& info) { return std::string(info.param); });
 
