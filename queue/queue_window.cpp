@@ -13,7 +13,7 @@
 
 namespace pxq::queue {
 
-void ShowQueueWindow(const qt::QtView& view, JobService& service, SeenStore& seen,
+void ShowQueueWindow(const qt::QtView* view, JobService& service, SeenStore& seen,
                      const QueueWindowOptions& options) {
   std::unique_ptr<TfrmQueueManagerC> form(vcl::CreateForm<TfrmQueueManagerC>(nullptr));
   form->Attach(
@@ -27,7 +27,7 @@ void ShowQueueWindow(const qt::QtView& view, JobService& service, SeenStore& see
   // Once shown: the job asked for, the list's scroll bar, the poll, then the caller's hook.
   QTimer::singleShot(0, [&] {
     if (!options.job.empty()) form->SelectJob(options.job);
-    if (qt::Peer* peer = view.PeerOf(*form->grJobs)) {
+    if (qt::Peer* peer = view ? view->PeerOf(*form->grJobs) : nullptr) {
       if (auto* area = qobject_cast<QAbstractScrollArea*>(peer->Widget())) {
         QScrollBar* bar = area->verticalScrollBar();
         QObject::connect(bar, &QScrollBar::valueChanged, [&form, bar](int value) {

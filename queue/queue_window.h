@@ -27,8 +27,10 @@ struct QueueWindowOptions {
   std::function<void(TfrmQueueManagerC&)> onShown;
 };
 
-// Shows the window until the user closes it. A QApplication and `view` must exist.
-void ShowQueueWindow(const qt::QtView& view, JobService& service, SeenStore& seen,
+// Shows the window until the user closes it. A QApplication and a Qt view must exist; `view`,
+// when given, is that view (scrolling the list to its end then lists the next page; without it
+// moving down the list does).
+void ShowQueueWindow(const qt::QtView* view, JobService& service, SeenStore& seen,
                      const QueueWindowOptions& options = {});
 
 }  // namespace pxq::queue

@@ -7,8 +7,8 @@
 
 namespace pxq::queue_manager {
 
-TQueueManager::TQueueManager(std::filesystem::path reportsRoot, Opener open)
-    : root_(std::move(reportsRoot)), open_(std::move(open)) {}
+TQueueManager::TQueueManager(std::filesystem::path reportsRoot, Opener open, JobWindow window)
+    : root_(std::move(reportsRoot)), open_(std::move(open)), window_(std::move(window)) {}
 
 Variant TQueueManager::Invoke(std::string_view name, Args& args) {
   if (SameName(name, "OpenReport")) {
@@ -39,8 +39,12 @@ int TQueueManager::OpenReport(const Variant& call) {
       reportNo.find_first_of("/\\") != std::string::npos)
     return kBadArguments;
   std::filesystem::path file = FindReport(jobText, reportNo);
-  if (file.empty()) return kNoReportFile;
-  return open_ && open_(file.string()) ? kOpened : kOpenFailed;
+  const int answer = file.empty()                    ? kNoReportFile
+                     : open_ && open_(file.string()) ? kOpened
+                                                     : kOpenFailed;
+  // A job that was registered ("ERROR" when registering failed) is shown in the queue window.
+  if (window_ && !SameName(jobText, "ERROR")) window_(jobText);
+  return answer;
 }
 
 std::filesystem::path TQueueManager::FindReport(const std::string& jobText,

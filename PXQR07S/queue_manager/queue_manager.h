@@ -1,6 +1,6 @@
 // The job queue manager, automation class "QueueManagerC.Class1": OpenReport finds the report
 // file that a job's run left in the installation's report folder and opens it with the
-// desktop's handler.
+// desktop's handler, then shows the job in the job queue window when one can be shown.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +22,10 @@ inline constexpr int kOpenFailed = 3;
 class TQueueManager : public AutoObject {
  public:
   using Opener = std::function<bool(const std::string& file)>;
-  // `reportsRoot` holds one folder of report files per company; `open` shows a file.
-  TQueueManager(std::filesystem::path reportsRoot, Opener open);
+  using JobWindow = std::function<void(const std::string& job)>;
+  // `reportsRoot` holds one folder of report files per company; `open` shows a file;
+  // `window`, when set, shows a job in the job queue window.
+  TQueueManager(std::filesystem::path reportsRoot, Opener open, JobWindow window = nullptr);
 
   // OpenReport ([[job text, report number, user, product], user, flag]) -> 0 when opened.
   Variant Invoke(std::string_view name, Args& args) override;
@@ -37,6 +39,7 @@ class TQueueManager : public AutoObject {
   int OpenReport(const Variant& job);
   std::filesystem::path root_;
   Opener open_;
+  JobWindow window_;
 };
 
 // The installation's report folder (the server configuration's folder + "Reports").

@@ -18,12 +18,15 @@ TEST(QueueManager, OpensTheJobsPrintFile) {
   pxq::testing::WriteFile(root / "DEMO/PXQR072024061500001202406150001A_web.html", "w");
   pxq::testing::WriteFile(root / "DEMO/PXQR072024061500001202406150001A.html", "p");
   pxq::testing::WriteFile(root / "DEMO/PXQR072024061500002202406150001A.html", "other");
-  std::vector<std::string> opened;
+  std::vector<std::string> opened, shown;
   bool works = true;
-  TQueueManager q(root.path(), [&](const std::string& f) {
-    opened.push_back(f);
-    return works;
-  });
+  TQueueManager q(
+      root.path(),
+      [&](const std::string& f) {
+        opened.push_back(f);
+        return works;
+      },
+      [&](const std::string& job) { shown.push_back(job); });
   struct Case {
     Variant call;
     int result;
@@ -41,6 +44,8 @@ TEST(QueueManager, OpensTheJobsPrintFile) {
   }
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (root / "DEMO/PXQR072024061500001202406150001A.html").string());
+  // The window shows every registered job, with its report or not.
+  EXPECT_EQ(shown, (std::vector<std::string>{"2024061500001", "2024061500009"}));
 
   works = false;  // the desktop cannot open it
   Args args{Call("2024061500001", "202406150001")};
