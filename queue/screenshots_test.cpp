@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "platform/qt/text.h"
 #include "platform/qt/view.h"
 #include "queue/queue_form.h"
+#include "queue/queue_window.h"
 #include "queue/testing/fake_jobs.h"
 #include "testing/layout_check.h"
 
@@ -247,6 +249,43 @@ TEST(QueueWindow, ActionsAndRefusalsReachTheUser) {
   EXPECT_EQ(form->grJobs->Cells(colStatus, row), os::SystemText("已完成"));
   form->Close();
   EXPECT_EQ(seen.stamp, "20240506090000");
+}
+
+}  // namespace
+}  // namespace pxq::queue
+
+namespace pxq::queue {
+namespace {
+
+TEST(QueueWindow, OpensOnTheJobAskedForAndPolls) {
+  Environment env("936");
+  FakeJobs jobs;
+  FillQueue(jobs);
+  MemorySeen seen;
+  qt::QtView view;
+  QueueWindowOptions options;
+  options.job = "2024050200001";
+  options.pollMilliseconds = 10;
+  bool shown = false;
+  options.onShown = [&](TfrmQueueManagerC& form) {
+    shown = true;
+    EXPECT_EQ(form.memDetails->Lines()->Strings(1), os::SystemText("作业: ") + "2024050200001");
+    EXPECT_EQ(form.grJobs->Row(), *form.Model().IndexOf("2024050200001") + 1);
+    // The running job finishes; the timer's poll shows it.
+    jobs.Find("2024050500001")->row.status = JobStatus::Done;
+    const auto status = [&] {
+      return form.Model().Row(*form.Model().IndexOf("2024050500001")).status;
+    };
+    for (int i = 0; i < 200 && status() != JobStatus::Done; ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+    EXPECT_EQ(status(), JobStatus::Done);
+    form.Close();
+  };
+  ShowQueueWindow(&view, jobs, seen, options);
+  EXPECT_TRUE(shown);
+  EXPECT_NE(seen.stamp, "20240503000000");  // the look is kept when the window closes
 }
 
 }  // namespace
