@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "appserver/service/job_queue.h"
 #include "appserver/wire/codec.h"
 
 namespace pxq::appserver {
@@ -27,6 +28,8 @@ bool IsReportCounterMethod(std::string_view name) {
       "GetPower",   "Request",       "Request1",       "ErrorDescript",  "UpdateStatus1",
       "QueryTable", "GetSysInfo",    "JobStatus",      "AS_FetchBlobs"};
   for (const char* m : methods)
+    if (SameName(name, m)) return true;
+  for (const char* m : kJobQueueMethods)
     if (SameName(name, m)) return true;
   return false;
 }

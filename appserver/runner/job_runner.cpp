@@ -386,6 +386,7 @@ void JobRunner::Finish(const JobClaim& claim, const JobRunRecord& record, bool o
           return;  // the claim was taken back meanwhile; the record of the next run stands
         AddJobMessages(store(), job, run, record.finished, messages);
         AddJobOutputs(store(), job, run, outputs);
+        RecordRun(store(), job, run, record.started, record.finished, ok, options_.runnerId);
         RecordNotifications(store(), job, run, ok, messages, outputs, record.finished);
       });
     });

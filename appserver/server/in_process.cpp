@@ -91,6 +91,7 @@ std::shared_ptr<const ServerContext> Context() {
     c->codePage = s.dbCodePage;
     c->authenticate = MakeStoreAuthenticator(c->openStore);
     c->refuseAnonymous = true;
+    c->reportsRoot = s.reportsRoot;
     context = c;
     if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
     if (s.webPort > 0) site = StartWebSite(s);

@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     auto context = std::make_shared<ServerContext>();
     context->openStore = MakeStoreFactory(s.store);
     context->codePage = s.dbCodePage;
+    context->reportsRoot = s.reportsRoot;
     context->log = Log;
     context->authenticate = MakeStoreAuthenticator(context->openStore, Log);
     context->refuseAnonymous = true;

@@ -104,9 +104,21 @@ void RecordClientStatus(Store& store, const std::string& job, const std::string&
     const std::vector<std::string> lines =
         messages.empty() ? std::vector<std::string>{} : std::vector<std::string>{messages};
     AddJobMessages(store, job, run, stamp, lines);
-    if (Text(rows[0][0]) == "P" && FinishPreparedJob(store, job, run, stamp))
+    if (Text(rows[0][0]) == "P" && FinishPreparedJob(store, job, run, stamp)) {
+      RecordRun(store, job, run, stamp, stamp, true, "client");
       RecordNotifications(store, job, run, true, lines, {}, stamp);
+    }
   });
+}
+
+void RecordRun(Store& store, const std::string& job, int run, const std::string& started,
+               const std::string& finished, bool ok, const std::string& runner) {
+  store.Execute(
+      "INSERT INTO JOB_RUNS (JOB_ID, RUN_NO, STARTED, FINISHED, OUTCOME, RUNNER) VALUES (?, ?, ?, "
+      "?, ?, ?) ON CONFLICT (JOB_ID, RUN_NO) DO UPDATE SET STARTED = excluded.STARTED, FINISHED = "
+      "excluded.FINISHED, OUTCOME = excluded.OUTCOME, RUNNER = excluded.RUNNER",
+      {Variant(job), Variant(run), Variant(started), Variant(finished), Variant(ok ? "D" : "F"),
+       Variant(runner)});
 }
 
 std::optional<JobInfo> FindJob(Store& store, const std::string& id) {

@@ -70,6 +70,11 @@ struct JobOutput {
   std::string path;
 };
 
+// The record of a finished run (table JOB_RUNS, in the caller's transaction): its start and end,
+// its outcome (done or failed) and who ran it ("client" for a run the client reported).
+void RecordRun(Store& store, const std::string& job, int run, const std::string& started,
+               const std::string& finished, bool ok, const std::string& runner);
+
 std::optional<JobInfo> FindJob(Store& store, const std::string& id);
 // The jobs of a user (every user when empty), newest first.
 std::vector<JobInfo> ListJobs(Store& store, const std::string& user, int limit = 100);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "appserver/service/auth.h"
+#include "appserver/service/job_queue.h"
 #include "appserver/service/jobs.h"
 #include "appserver/service/registers.h"
 #include "appserver/service/rights.h"
@@ -313,6 +314,9 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
                                  Variant(VarArray::Of(std::move(outputs)))}));
   }
   if (method == "inboxlist" || method == "inboxmarkread") return InboxCall(method, args);
+  if (auto answer = CallJobQueue(method, args, store(), identity_,
+                                 {context_->clock(), cp, context_->reportsRoot}))
+    return *answer;
   throw AutomationError("Unknown method " + std::string(name) + " of " + kReportCounterClass);
 }
 

@@ -36,6 +36,7 @@
 //   InboxMarkRead(job [, run])                          marks the user's messages of the job
 //                                                       (of that run; every job for an empty
 //                                                       job) read; answers how many
+//   QueueList, QueueSummary, QueueSeen, QueueDetails, QueueAction   the job queue (job_queue.h)
 // Any other name raises AutomationError "Unknown method ...".
 //
 // Every call is the session's identity's (identity.h): a session without a user is refused for
@@ -50,6 +51,7 @@
 // its detail going to the context's log.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +84,9 @@ struct ServerContext {
   // its user). Without it such a session is not checked against an identity: the TCP server
   // whose hello names no user yet.
   bool refuseAnonymous = false;
+  // Where the job runner writes report files: the queue deletes a job's output files only
+  // below it (none when empty).
+  std::filesystem::path reportsRoot;
 };
 
 class TdmReportCounter : public AutoObject {

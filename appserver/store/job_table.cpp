@@ -74,8 +74,8 @@ std::optional<JobClaim> ClaimDueJob(Store& store, const std::string& runner,
                                     const std::string& now) {
   return InTransaction(store, [&]() -> std::optional<JobClaim> {
     const Rows rows = store.Query(
-        std::string("SELECT JOB_ID FROM JOBS WHERE STATUS = 'W' AND DUE <= ? ORDER BY PRIORITY, "
-                    "DUE, JOB_ID LIMIT 1") +
+        std::string("SELECT JOB_ID FROM JOBS WHERE STATUS = 'W' AND HELD = 'N' AND DUE <= ? "
+                    "ORDER BY PRIORITY, DUE, JOB_ID LIMIT 1") +
             std::string(store.ClaimClause()),
         {Variant(now)});
     if (rows.empty()) return std::nullopt;
@@ -182,6 +182,31 @@ void AddJobOutputs(Store& store, const std::string& job, int run,
       store.Execute("INSERT INTO JOB_OUTPUTS (JOB_ID, RUN_NO, PATH) VALUES (?, ?, ?)",
                     {Variant(job), Variant(run), Variant(path)});
   });
+}
+
+bool CancelJob(Store& store, const std::string& job) {
+  return store.Execute("UPDATE JOBS SET STATUS = 'C', HELD = 'N' WHERE JOB_ID = ? AND STATUS = 'W'",
+                       {Variant(job)}) != 0;
+}
+
+bool HoldJob(Store& store, const std::string& job, bool held) {
+  return store.Execute(held ? "UPDATE JOBS SET HELD = 'Y' WHERE JOB_ID = ? AND PERIODIC = 'Y' AND "
+                              "HELD = 'N' AND STATUS IN ('W', 'R')"
+                            : "UPDATE JOBS SET HELD = 'N' WHERE JOB_ID = ? AND HELD = 'Y' AND "
+                              "STATUS IN ('W', 'R')",
+                       {Variant(job)}) != 0;
+}
+
+bool DeleteFinishedJob(Store& store, const std::string& job) {
+  const auto work = [&] {
+    if (store.Execute("DELETE FROM JOBS WHERE JOB_ID = ? AND STATUS IN ('D', 'F', 'C')",
+                      {Variant(job)}) == 0)
+      return false;
+    for (const char* table : {"JOB_MESSAGES", "JOB_OUTPUTS", "JOB_RUNS", "NOTIFICATIONS"})
+      store.Execute(std::string("DELETE FROM ") + table + " WHERE JOB_ID = ?", {Variant(job)});
+    return true;
+  };
+  return store.InTransaction() ? work() : InTransaction(store, work);
 }
 
 }  // namespace pxq::appserver

@@ -4,7 +4,7 @@
 // the table, so the rules of a status change live in one place.
 //
 // Status letters: W waiting for its time, R running (CLAIMED_BY names the runner), P prepared
-// for the client that registered it, D done, F failed.
+// for the client that registered it, D done, F failed, C cancelled by its user before it ran.
 //
 // A claim is held by one runner under a token of its own, with a lease its runner renews while
 // the job runs. Every change of a claimed job names the claim's token and changes nothing when
@@ -94,5 +94,17 @@ void AddJobMessages(Store& store, const std::string& job, int run, const std::st
 // Records output files of a run of a job.
 void AddJobOutputs(Store& store, const std::string& job, int run,
                    const std::vector<std::string>& paths);
+
+// The job queue's changes, each only from the states that allow it; false (nothing changed) when
+// the job is not in such a state or is gone. JOBS.HELD "Y" keeps a periodic job from being
+// claimed (ClaimDueJob skips it) until it is released; a held job that is running finishes its
+// run and then waits, held.
+//   CancelJob          a waiting job (W) becomes cancelled (C), no longer held
+//   HoldJob            holds a waiting or running periodic job, or releases a held one
+//   DeleteFinishedJob  a done, failed or cancelled job with its messages, outputs, run records
+//                      and notifications
+bool CancelJob(Store& store, const std::string& job);
+bool HoldJob(Store& store, const std::string& job, bool held);
+bool DeleteFinishedJob(Store& store, const std::string& job);
 
 }  // namespace pxq::appserver

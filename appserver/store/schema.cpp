@@ -199,6 +199,27 @@ ALTER TABLE JOBS ADD COLUMN ATTEMPTS INTEGER NOT NULL DEFAULT 0;
 UPDATE PXQ_SCHEMA SET VERSION = 8;
 )sql";
 
+// Version 9: the job queue. JOBS.HELD "Y" keeps a stopped periodic job from being claimed;
+// JOB_RUNS one row a finished run (start, end, outcome "D"/"F", the runner), the last run of
+// older jobs taken from the job; JOB_QUEUE_SEEN when a user last looked at the queue; indexes
+// for the list's pages, newest first, of a user's or a company's jobs.
+constexpr const char* kVersion9 = R"sql(
+ALTER TABLE JOBS ADD COLUMN HELD TEXT NOT NULL DEFAULT 'N';
+CREATE TABLE JOB_RUNS (
+  JOB_ID TEXT NOT NULL, RUN_NO INTEGER NOT NULL, STARTED TEXT NOT NULL DEFAULT '',
+  FINISHED TEXT NOT NULL DEFAULT '', OUTCOME TEXT NOT NULL DEFAULT '',
+  RUNNER TEXT NOT NULL DEFAULT '', PRIMARY KEY (JOB_ID, RUN_NO));
+INSERT INTO JOB_RUNS (JOB_ID, RUN_NO, STARTED, FINISHED, OUTCOME)
+  SELECT JOB_ID, RUNS, LAST_RUN, FINISHED, CASE WHEN STATUS IN ('D', 'F') THEN STATUS ELSE '' END
+  FROM JOBS WHERE RUNS > 0 AND FINISHED <> '';
+CREATE TABLE JOB_QUEUE_SEEN (
+  COMPANY TEXT NOT NULL, USER_ID TEXT NOT NULL, SEEN TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (COMPANY, USER_ID));
+CREATE INDEX JOBS_QUEUE_USER ON JOBS (COMPANY, USER_ID, JOB_ID);
+CREATE INDEX JOBS_QUEUE_COMPANY ON JOBS (COMPANY, JOB_ID);
+UPDATE PXQ_SCHEMA SET VERSION = 9;
+)sql";
+
 using Migration = void (*)(Store&);
 constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
                                      [](Store& s) { s.ExecuteScript(kVersion2); },
@@ -207,7 +228,8 @@ constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); 
                                      Version5,
                                      [](Store& s) { s.ExecuteScript(kVersion6); },
                                      [](Store& s) { s.ExecuteScript(kVersion7); },
-                                     [](Store& s) { s.ExecuteScript(kVersion8); }};
+                                     [](Store& s) { s.ExecuteScript(kVersion8); },
+                                     [](Store& s) { s.ExecuteScript(kVersion9); }};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

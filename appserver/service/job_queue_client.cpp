@@ -1,0 +1,265 @@
+#include "appserver/service/job_queue_client.h"
+
+#include "appserver/service/texts.h"
+#include "platform/automation/automation.h"
+
+namespace pxq::appserver {
+
+namespace {
+
+// Texts travel wide; a reader takes wide or narrow (GB) texts alike.
+constexpr int kCodePage = 936;
+
+std::string Str(const Variant& v) {
+  try {
+    return InText(v, kCodePage);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+int Num(const Variant& v) {
+  try {
+    return v.IsBlank() ? 0 : static_cast<int>(v.ToInt());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+Variant Array(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
+
+// The elements of a one-dimensional array; none for anything else.
+std::vector<Variant> Items(const Variant& v) {
+  if (!v.IsArray() || v.Array().DimCount() != 1) return {};
+  return v.Array().Elements();
+}
+
+Variant Texts(const std::vector<std::string>& texts) {
+  std::vector<Variant> out;
+  out.reserve(texts.size());
+  for (const std::string& t : texts) out.push_back(OutText(t));
+  return Array(std::move(out));
+}
+
+std::vector<std::string> TextsFrom(const Variant& v) {
+  std::vector<std::string> out;
+  for (const Variant& e : Items(v)) out.push_back(Str(e));
+  return out;
+}
+
+JobState StateFrom(const Variant& v) {
+  const int n = Num(v);
+  return n >= 0 && n < kJobStateCount ? static_cast<JobState>(n) : JobState::Queued;
+}
+
+Variant RowToVariant(const JobRow& r) {
+  return Array({OutText(r.id), OutText(r.program), OutText(r.user), OutText(r.created),
+                OutText(r.due), OutText(r.lastRun), OutText(r.finished), OutText(r.status),
+                Variant(static_cast<int>(r.state)), Variant(r.mode), Variant(r.periodic ? 1 : 0),
+                Variant(r.runs), Variant(r.unread ? 1 : 0), OutText(r.programNames[0]),
+                OutText(r.programNames[1]), OutText(r.programNames[2]), r.schedule});
+}
+
+JobRow RowFrom(const Variant& v) {
+  const auto e = [&](int i) { return Element(v, i); };
+  JobRow r;
+  std::string* texts[] = {&r.id,  &r.program, &r.user,     &r.created,
+                          &r.due, &r.lastRun, &r.finished, &r.status};
+  for (int i = 0; i < 8; ++i) *texts[i] = Str(e(i));
+  r.state = StateFrom(e(8));
+  r.mode = Num(e(9));
+  r.periodic = Num(e(10)) != 0;
+  r.runs = Num(e(11));
+  r.unread = Num(e(12)) != 0;
+  for (int i = 0; i < 3; ++i) r.programNames[i] = Str(e(13 + i));
+  r.schedule = e(16);
+  return r;
+}
+
+// An answer [outcome, reason, payload]: the payload when done, else JobQueueError.
+Variant Payload(const Variant& answer) {
+  const int outcome = Num(Element(answer, 0));
+  if (outcome != static_cast<int>(JobQueueOutcome::Done))
+    throw JobQueueError(outcome >= 1 && outcome <= 3 ? static_cast<JobQueueOutcome>(outcome)
+                                                     : JobQueueOutcome::Invalid,
+                        Str(Element(answer, 1)));
+  return Element(answer, 2);
+}
+
+}  // namespace
+
+Variant JobQueryToVariant(const JobQuery& q) {
+  std::vector<Variant> states;
+  for (JobState s : q.states) states.emplace_back(static_cast<int>(s));
+  return Array({Array(std::move(states)), OutText(q.program), OutText(q.from), OutText(q.to),
+                OutText(q.search), OutText(q.after), Variant(q.pageSize), Texts(q.ids)});
+}
+
+JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
+  if (!v.IsArray() || v.Array().DimCount() != 1)
+    throw JobQueueError(JobQueueOutcome::Invalid, "The job list's query is not an array");
+  const auto e = [&](int i) { return Element(v, i); };
+  const auto text = [&](int i) {
+    try {
+      return InText(e(i), codePage);
+    } catch (const std::exception& ex) {
+      throw JobQueueError(JobQueueOutcome::Invalid, ex.what());
+    }
+  };
+  JobQuery q;
+  const std::vector<Variant> states = Items(e(0));
+  if (states.size() > kJobStateCount)
+    throw JobQueueError(JobQueueOutcome::Invalid, "Too many job states in the query");
+  for (const Variant& s : states) {
+    int n = -1;
+    try {
+      n = static_cast<int>(s.ToInt());
+    } catch (const std::exception&) {
+    }
+    if (n < 0 || n >= kJobStateCount)
+      throw JobQueueError(JobQueueOutcome::Invalid, "Unknown job state in the query");
+    q.states.push_back(static_cast<JobState>(n));
+  }
+  q.program = text(1);
+  q.from = text(2);
+  q.to = text(3);
+  q.search = text(4);
+  q.after = text(5);
+  q.pageSize = e(6).IsBlank() ? kDefaultJobPage : -1;
+  if (!e(6).IsBlank()) {
+    try {
+      q.pageSize = static_cast<int>(e(6).ToInt());
+    } catch (const std::exception&) {
+    }
+  }
+  const std::vector<Variant> ids = Items(e(7));
+  if (ids.size() > static_cast<size_t>(kMaxJobPage))
+    throw JobQueueError(JobQueueOutcome::Invalid, "Too many jobs named in the query");
+  for (const Variant& id : ids) {
+    try {
+      q.ids.push_back(InText(id, codePage));
+    } catch (const std::exception& ex) {
+      throw JobQueueError(JobQueueOutcome::Invalid, ex.what());
+    }
+  }
+  return q;
+}
+
+Variant JobPageToVariant(const JobPage& page) {
+  std::vector<Variant> rows;
+  rows.reserve(page.rows.size());
+  for (const JobRow& r : page.rows) rows.push_back(RowToVariant(r));
+  return Array({Array(std::move(rows)), OutText(page.next)});
+}
+
+JobPage JobPageFromVariant(const Variant& v) {
+  JobPage page;
+  for (const Variant& r : Items(Element(v, 0))) page.rows.push_back(RowFrom(r));
+  page.next = Str(Element(v, 1));
+  return page;
+}
+
+Variant JobSummaryToVariant(const JobSummary& s) {
+  std::vector<Variant> counts;
+  for (int n : s.byState) counts.emplace_back(n);
+  return Array({Variant(s.total), Variant(s.unread), Array(std::move(counts)), OutText(s.seen)});
+}
+
+JobSummary JobSummaryFromVariant(const Variant& v) {
+  JobSummary s;
+  s.total = Num(Element(v, 0));
+  s.unread = Num(Element(v, 1));
+  const std::vector<Variant> counts = Items(Element(v, 2));
+  for (size_t i = 0; i < counts.size() && i < kJobStateCount; ++i) s.byState[i] = Num(counts[i]);
+  s.seen = Str(Element(v, 3));
+  return s;
+}
+
+Variant JobDetailsToVariant(const JobDetails& d) {
+  std::vector<Variant> runs, notes;
+  for (const JobRun& r : d.runs)
+    runs.push_back(Array({Variant(r.run), OutText(r.started), OutText(r.finished),
+                          OutText(r.outcome), Texts(r.messages), Texts(r.outputs)}));
+  for (const Notification& n : d.notifications)
+    notes.push_back(
+        Texts({n.job, std::to_string(n.run), n.recipient, n.channel, n.name, n.kind, n.address,
+               n.company, n.program, n.user, n.subject, n.text, n.stamp, n.status}));
+  return Array({RowToVariant(d.job), OutText(d.company), OutText(d.dataSource), OutText(d.kind),
+                OutText(d.origin), OutText(d.workstation), OutText(d.claimedBy), d.package,
+                Array(std::move(runs)), Array(std::move(notes))});
+}
+
+JobDetails JobDetailsFromVariant(const Variant& v) {
+  const auto e = [&](int i) { return Element(v, i); };
+  JobDetails d;
+  d.job = RowFrom(e(0));
+  std::string* texts[] = {&d.company, &d.dataSource,  &d.kind,
+                          &d.origin,  &d.workstation, &d.claimedBy};
+  for (int i = 0; i < 6; ++i) *texts[i] = Str(e(1 + i));
+  d.package = e(7);
+  for (const Variant& r : Items(e(8))) {
+    JobRun run;
+    run.run = Num(Element(r, 0));
+    run.started = Str(Element(r, 1));
+    run.finished = Str(Element(r, 2));
+    run.outcome = Str(Element(r, 3));
+    run.messages = TextsFrom(Element(r, 4));
+    run.outputs = TextsFrom(Element(r, 5));
+    d.runs.push_back(std::move(run));
+  }
+  for (const Variant& n : Items(e(9))) {
+    const std::vector<std::string> t = TextsFrom(n);
+    if (t.size() < 14) continue;
+    Notification note;
+    note.job = t[0];
+    note.run = std::atoi(t[1].c_str());
+    std::string* fields[] = {&note.recipient, &note.channel, &note.name,    &note.kind,
+                             &note.address,   &note.company, &note.program, &note.user,
+                             &note.subject,   &note.text,    &note.stamp,   &note.status};
+    for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = t[2 + i];
+    d.notifications.push_back(std::move(note));
+  }
+  return d;
+}
+
+Variant JobActionResultToVariant(const JobActionResult& r) {
+  return Array({Variant(static_cast<int>(r.outcome)), OutText(r.reason), OutText(r.job),
+                Variant(r.removedFiles), Variant(r.keptFiles)});
+}
+
+JobActionResult JobActionResultFromVariant(const Variant& v) {
+  JobActionResult r;
+  const int outcome = Num(Element(v, 0));
+  r.outcome = outcome >= 0 && outcome <= 3 ? static_cast<JobQueueOutcome>(outcome)
+                                           : JobQueueOutcome::Invalid;
+  r.reason = Str(Element(v, 1));
+  r.job = Str(Element(v, 2));
+  r.removedFiles = Num(Element(v, 3));
+  r.keptFiles = Num(Element(v, 4));
+  return r;
+}
+
+JobPage JobQueueClient::List(const JobQuery& query) const {
+  return JobPageFromVariant(Payload(Call(server_, "QueueList", {JobQueryToVariant(query)})));
+}
+
+JobSummary JobQueueClient::Summary() const {
+  return JobSummaryFromVariant(Payload(Call(server_, "QueueSummary", {})));
+}
+
+void JobQueueClient::MarkSeen() const { Payload(Call(server_, "QueueSeen", {})); }
+
+JobDetails JobQueueClient::Details(const std::string& job) const {
+  return JobDetailsFromVariant(Payload(Call(server_, "QueueDetails", {OutText(job)})));
+}
+
+JobActionResult JobQueueClient::Act(const std::string& job, JobAction action) const {
+  const Variant answer =
+      Call(server_, "QueueAction", {OutText(job), OutText(JobActionName(action))});
+  JobActionResult result = JobActionResultFromVariant(Element(answer, 2));
+  result.outcome = static_cast<JobQueueOutcome>(Num(Element(answer, 0)));
+  if (result.outcome != JobQueueOutcome::Done) result.reason = Str(Element(answer, 1));
+  return result;
+}
+
+}  // namespace pxq::appserver
