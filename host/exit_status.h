@@ -18,6 +18,8 @@ enum ExitStatus : int {
   kExitClosedDuringInit = 7,  // the dialog closed itself while it was being initialised
   kExitInstallation = 8,      // the installation folder is missing or incomplete
   kExitLogin = 9,             // no usable password, or the application server refused the login
+  kExitRefused = 10,          // the server refused a job: not the user's, or no such job
+  kExitNotAllowed = 11,       // the job's state does not allow the action (cancel a done job)
 };
 
 class HostError : public std::runtime_error {

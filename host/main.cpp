@@ -12,6 +12,11 @@
 //   pxhost notifications [--install DIR] [--json]
 //       prints the notifications the job runner recorded (notifications.h), as a table or as
 //       a JSON array.
+//   pxhost jobs [--status S[,S...]] [--json]
+//   pxhost job JOB [--cancel | --stop | --resume | --run-now | --delete] [--json]
+//       the user's job queue, and one job's details or an action on it (job_commands.h).
+//   pxhost queue [--install DIR] [--user U] [--job JOB]
+//       the job queue window (queue_command.h).
 //
 // DIR defaults to $PXHOST_INSTALL, else $XDG_DATA_HOME/corvane/demo (~/.local/share/...).
 // When the client profile names an application server over TCP, the window run asks for the
@@ -32,10 +37,12 @@
 #include "host/exit_status.h"
 #include "host/host_setup.h"
 #include "host/installation.h"
+#include "host/job_commands.h"
 #include "host/login.h"
 #include "host/login_window.h"
 #include "host/notifications.h"
 #include "host/qt_windows.h"
+#include "host/queue_command.h"
 #include "host/terminal_text.h"
 #include "host/unattended.h"
 #include "lib/controls/qt/control_peers.h"
@@ -53,7 +60,12 @@ constexpr char kUsage[] =
     "       pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait "
     "[SECONDS]] [--password-file FILE]\n"
     "       pxhost notifications [--install DIR] [--json] [--user U] [--company C] "
-    "[--password-file FILE]\n";
+    "[--password-file FILE]\n"
+    "       pxhost jobs [--status S[,S...]] [--json] [--install DIR] [--user U] [--company C] "
+    "[--password-file FILE]\n"
+    "       pxhost job JOB [--cancel | --stop | --resume | --run-now | --delete] [--json] "
+    "[--install DIR] [--user U] [--company C] [--password-file FILE]\n"
+    "       pxhost queue [--install DIR] [--user U] [--company C] [--job JOB]\n";
 
 struct CommandLine {
   std::string command;
@@ -68,12 +80,14 @@ struct CommandLine {
 
 CommandLine Parse(int argc, char** argv) {
   static const std::map<std::string, bool> kOptions = {
-      {"--force", false},  {"--install", true}, {"--user", true},
-      {"--company", true}, {"--source", true},  {"--conditions", true},
-      {"--json", false},   {"--wait", false},   {"--password-file", true}};
+      {"--force", false},        {"--install", true},    {"--user", true},     {"--company", true},
+      {"--source", true},        {"--conditions", true}, {"--json", false},    {"--wait", false},
+      {"--password-file", true}, {"--status", true},     {"--job", true},      {"--cancel", false},
+      {"--stop", false},         {"--resume", false},    {"--run-now", false}, {"--delete", false}};
   CommandLine line;
   int i = 1;
-  static const std::set<std::string> kCommands = {"init", "run", "show", "notifications"};
+  static const std::set<std::string> kCommands = {"init", "run", "show", "notifications",
+                                                  "jobs", "job", "queue"};
   if (i < argc && kCommands.count(argv[i])) {
     line.command = argv[i++];
   } else {
@@ -273,6 +287,56 @@ int Notifications(const CommandLine& line) {
   return kExitOk;
 }
 
+// The queue's client for the user of --user/--company, logged in as an unattended run is.
+appserver::JobQueueClient QueueClient(const CommandLine& line, bool quiet) {
+  OpenInstallation(line);
+  const Identity identity = DemoIdentity();
+  LogInUnattended(line, line.Get("--user", identity.user), line.Get("--company", identity.company),
+                  quiet);
+  return appserver::JobQueueClient(ConnectServer(ProfileServer()));
+}
+
+int Jobs(const CommandLine& line) {
+  if (!line.positional.empty()) throw HostError(kExitUsage, "jobs takes no job; see pxhost job");
+  appserver::JobQuery query;
+  if (line.Has("--status")) query.states = ParseJobStates(line.Get("--status"));
+  return ListJobsCommand(QueueClient(line, true), query, line.Has("--json"));
+}
+
+int Job(const CommandLine& line) {
+  if (line.positional.size() != 1) throw HostError(kExitUsage, "job needs one job number");
+  std::optional<appserver::JobAction> action;
+  for (const char* flag : {"--cancel", "--stop", "--resume", "--run-now", "--delete"}) {
+    if (!line.Has(flag)) continue;
+    if (action) throw HostError(kExitUsage, "name one action of a job");
+    action = appserver::JobActionFromName(flag + 2);
+  }
+  return JobCommand(QueueClient(line, true), line.positional[0], action, line.Has("--json"));
+}
+
+int Queue(const CommandLine& line, int argc, char** argv) {
+  if (!line.positional.empty()) throw HostError(kExitUsage, "queue takes no program");
+  const Installation installation = OpenInstallation(line);
+  if (const std::string reason = NoDisplayReason(); !reason.empty())
+    throw HostError(kExitFailure,
+                    reason + ", so no window can be shown (\"pxhost jobs\" needs none)");
+  QApplication app(argc, argv);
+  controls::qt::RegisterControlPeers();
+  const qt::QtView view;
+  Identity identity = DemoIdentity();
+  identity.user = line.Get("--user", identity.user);
+  identity.company = line.Get("--company", identity.company);
+  LogInWithWindow(line, installation, identity);
+  QueueCommand command;
+  command.installation = &installation;
+  command.view = &view;
+  command.server = ConnectServer(ProfileServer());
+  command.user = identity.user;
+  command.company = identity.company;
+  command.job = line.Get("--job");
+  return RunQueueWindow(command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +345,9 @@ int main(int argc, char** argv) {
     if (line.command == "init") return Init(line);
     if (line.command == "run") return Run(line);
     if (line.command == "notifications") return Notifications(line);
+    if (line.command == "jobs") return Jobs(line);
+    if (line.command == "job") return Job(line);
+    if (line.command == "queue") return Queue(line, argc, argv);
     if (line.positional.empty()) throw HostError(kExitUsage, "name a program or plug-in");
     return Show(line, argc, argv);
   } catch (const HostError& e) {

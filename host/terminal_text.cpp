@@ -1,5 +1,6 @@
 #include "host/terminal_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -79,6 +80,28 @@ std::string TerminalJson(const nlohmann::json& value) {
   // Inside a JSON text every control character stands in a string, where a "\u" escape means
   // the same; the dump already escapes those below U+0020 and its line ends are its own.
   return Escaped(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), Style::kJson);
+}
+
+std::string TerminalTable(const std::vector<std::vector<std::string>>& lines) {
+  const auto width = [](const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+  };
+  std::vector<size_t> widths;
+  for (const auto& line : lines) {
+    widths.resize(std::max(widths.size(), line.size()));
+    for (size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], width(line[c]));
+  }
+  std::string out;
+  for (const auto& line : lines) {
+    for (size_t c = 0; c < line.size(); ++c) {
+      out += line[c];
+      if (c + 1 < line.size()) out += std::string(widths[c] - width(line[c]) + 2, ' ');
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace pxq::host

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pxq::host {
 
@@ -17,5 +18,8 @@ std::string TerminalLines(std::string_view utf8);
 // The value as indented JSON whose strings carry no raw control character (bytes that are no
 // UTF-8 become U+FFFD).
 std::string TerminalJson(const nlohmann::json& value);
+// Lines of cells (already escaped) as columns two spaces apart, each as wide as its widest cell
+// counted in characters, so that Chinese texts keep the columns.
+std::string TerminalTable(const std::vector<std::vector<std::string>>& lines);
 
 }  // namespace pxq::host
