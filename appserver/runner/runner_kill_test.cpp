@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "appserver/service/jobs.h"
 #include "appserver/service/stamp.h"
@@ -20,9 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts "pxappserver run-due" on the store with the test library's folder; answers its pid.
-pid_t StartRunDue(const StoreConfig& config, const fs::path& reports, const std::string& block,
-                  const fs::path& runs) {
+// Starts "pxappserver COMMAND" on the store with the test library's folder and `more` options;
+// answers its pid.
+pid_t StartServer(const StoreConfig& config, const std::string& command, const std::string& block,
+                  const fs::path& runs, std::vector<std::string> more) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (block.empty())
@@ -30,12 +32,24 @@ pid_t StartRunDue(const StoreConfig& config, const fs::path& reports, const std:
   else
     setenv("PXQ_REPORT_BLOCK", block.c_str(), 1);
   setenv("PXQ_REPORT_RUNS", runs.c_str(), 1);
-  const std::string store = config.engine == "sqlite" ? config.file.string() : config.conninfo;
-  const std::string work = fs::path(PXQ_BLOCKING_LIBRARY).parent_path().string() + "/";
-  execl(PXQ_APPSERVER_PROGRAM, "pxappserver", "run-due",
-        config.engine == "sqlite" ? "--store" : "--pg", store.c_str(), "--work", work.c_str(),
-        "--reports", reports.c_str(), static_cast<char*>(nullptr));
+  std::vector<std::string> args = {
+      "pxappserver",
+      command,
+      config.engine == "sqlite" ? "--store" : "--pg",
+      config.engine == "sqlite" ? config.file.string() : config.conninfo,
+      "--work",
+      fs::path(PXQ_BLOCKING_LIBRARY).parent_path().string() + "/"};
+  args.insert(args.end(), more.begin(), more.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(PXQ_APPSERVER_PROGRAM, argv.data());
   _exit(127);
+}
+
+pid_t StartRunDue(const StoreConfig& config, const fs::path& reports, const std::string& block,
+                  const fs::path& runs) {
+  return StartServer(config, "run-due", block, runs, {"--reports", reports.string()});
 }
 
 class KilledRunner : public ::testing::TestWithParam<const char*> {};
@@ -90,19 +104,9 @@ TEST_P(KilledRunner, AServerStoppedDuringARunGivesTheClaimBackAndExitsZero) {
   const std::string job =
       RegisterJob(*store, testing::MakePackage(spec), JobOrigin::Request, "", NowStamp(), 936);
   const fs::path marker = dir.path() / "running", runs = dir.path() / "runs";
-  const pid_t server = fork();
-  if (server == 0) {
-    setenv("PXQ_REPORT_BLOCK", marker.c_str(), 1);
-    setenv("PXQ_REPORT_RUNS", runs.c_str(), 1);
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-    const std::string where = config.engine == "sqlite" ? config.file.string() : config.conninfo;
-    const std::string work = fs::path(PXQ_BLOCKING_LIBRARY).parent_path().string() + "/";
-    execl(PXQ_APPSERVER_PROGRAM, "pxappserver", "serve",
-          config.engine == "sqlite" ? "--store" : "--pg", where.c_str(), "--listen", "127.0.0.1:0",
-          "--no-web", "--work", work.c_str(), "--runner-id", "stopping", "--stop-grace", "1",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t server = StartServer(
+      config, "serve", marker.string(), runs,
+      {"--listen", "127.0.0.1:0", "--no-web", "--runner-id", "stopping", "--stop-grace", "1"});
   for (int i = 0; i < 600 && !fs::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(marker)) << "the server never started the job";
