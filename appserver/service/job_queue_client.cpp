@@ -28,9 +28,18 @@ int Num(const Variant& v) {
 
 Variant Array(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
 
+// Element `i` of a one-dimensional array without a copy; empty when it has none. Answers hold
+// whole pages, so they are read in place.
+const Variant& At(const Variant& v, int i) {
+  static const Variant empty;
+  if (!v.IsArray() || v.Array().DimCount() != 1 || !v.Array().Contains(i)) return empty;
+  return v.Array()[i];
+}
+
 // The elements of a one-dimensional array; none for anything else.
-std::vector<Variant> Items(const Variant& v) {
-  if (!v.IsArray() || v.Array().DimCount() != 1) return {};
+const std::vector<Variant>& Items(const Variant& v) {
+  static const std::vector<Variant> none;
+  if (!v.IsArray() || v.Array().DimCount() != 1) return none;
   return v.Array().Elements();
 }
 
@@ -61,7 +70,7 @@ Variant RowToVariant(const JobRow& r) {
 }
 
 JobRow RowFrom(const Variant& v) {
-  const auto e = [&](int i) { return Element(v, i); };
+  const auto e = [&](int i) -> const Variant& { return At(v, i); };
   JobRow r;
   std::string* texts[] = {&r.id,  &r.program, &r.user,     &r.created,
                           &r.due, &r.lastRun, &r.finished, &r.status};
@@ -77,13 +86,13 @@ JobRow RowFrom(const Variant& v) {
 }
 
 // An answer [outcome, reason, payload]: the payload when done, else JobQueueError.
-Variant Payload(const Variant& answer) {
-  const int outcome = Num(Element(answer, 0));
+const Variant& Payload(const Variant& answer) {
+  const int outcome = Num(At(answer, 0));
   if (outcome != static_cast<int>(JobQueueOutcome::Done))
     throw JobQueueError(outcome >= 1 && outcome <= 3 ? static_cast<JobQueueOutcome>(outcome)
                                                      : JobQueueOutcome::Invalid,
-                        Str(Element(answer, 1)));
-  return Element(answer, 2);
+                        Str(At(answer, 1)));
+  return At(answer, 2);
 }
 
 }  // namespace
@@ -98,7 +107,7 @@ Variant JobQueryToVariant(const JobQuery& q) {
 JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
   if (!v.IsArray() || v.Array().DimCount() != 1)
     throw JobQueueError(JobQueueOutcome::Invalid, "The job list's query is not an array");
-  const auto e = [&](int i) { return Element(v, i); };
+  const auto e = [&](int i) -> const Variant& { return At(v, i); };
   const auto text = [&](int i) {
     try {
       return InText(e(i), codePage);
@@ -107,7 +116,7 @@ JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
     }
   };
   JobQuery q;
-  const std::vector<Variant> states = Items(e(0));
+  const std::vector<Variant>& states = Items(e(0));
   if (states.size() > kJobStateCount)
     throw JobQueueError(JobQueueOutcome::Invalid, "Too many job states in the query");
   for (const Variant& s : states) {
@@ -132,7 +141,7 @@ JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
     } catch (const std::exception&) {
     }
   }
-  const std::vector<Variant> ids = Items(e(7));
+  const std::vector<Variant>& ids = Items(e(7));
   if (ids.size() > static_cast<size_t>(kMaxJobPage))
     throw JobQueueError(JobQueueOutcome::Invalid, "Too many jobs named in the query");
   for (const Variant& id : ids) {
@@ -154,8 +163,8 @@ Variant JobPageToVariant(const JobPage& page) {
 
 JobPage JobPageFromVariant(const Variant& v) {
   JobPage page;
-  for (const Variant& r : Items(Element(v, 0))) page.rows.push_back(RowFrom(r));
-  page.next = Str(Element(v, 1));
+  for (const Variant& r : Items(At(v, 0))) page.rows.push_back(RowFrom(r));
+  page.next = Str(At(v, 1));
   return page;
 }
 
@@ -167,11 +176,11 @@ Variant JobSummaryToVariant(const JobSummary& s) {
 
 JobSummary JobSummaryFromVariant(const Variant& v) {
   JobSummary s;
-  s.total = Num(Element(v, 0));
-  s.unread = Num(Element(v, 1));
-  const std::vector<Variant> counts = Items(Element(v, 2));
+  s.total = Num(At(v, 0));
+  s.unread = Num(At(v, 1));
+  const std::vector<Variant>& counts = Items(At(v, 2));
   for (size_t i = 0; i < counts.size() && i < kJobStateCount; ++i) s.byState[i] = Num(counts[i]);
-  s.seen = Str(Element(v, 3));
+  s.seen = Str(At(v, 3));
   return s;
 }
 
@@ -190,7 +199,7 @@ Variant JobDetailsToVariant(const JobDetails& d) {
 }
 
 JobDetails JobDetailsFromVariant(const Variant& v) {
-  const auto e = [&](int i) { return Element(v, i); };
+  const auto e = [&](int i) -> const Variant& { return At(v, i); };
   JobDetails d;
   d.job = RowFrom(e(0));
   std::string* texts[] = {&d.company, &d.dataSource,  &d.kind,
@@ -199,12 +208,12 @@ JobDetails JobDetailsFromVariant(const Variant& v) {
   d.package = e(7);
   for (const Variant& r : Items(e(8))) {
     JobRun run;
-    run.run = Num(Element(r, 0));
-    run.started = Str(Element(r, 1));
-    run.finished = Str(Element(r, 2));
-    run.outcome = Str(Element(r, 3));
-    run.messages = TextsFrom(Element(r, 4));
-    run.outputs = TextsFrom(Element(r, 5));
+    run.run = Num(At(r, 0));
+    run.started = Str(At(r, 1));
+    run.finished = Str(At(r, 2));
+    run.outcome = Str(At(r, 3));
+    run.messages = TextsFrom(At(r, 4));
+    run.outputs = TextsFrom(At(r, 5));
     d.runs.push_back(std::move(run));
   }
   for (const Variant& n : Items(e(9))) {
@@ -229,13 +238,13 @@ Variant JobActionResultToVariant(const JobActionResult& r) {
 
 JobActionResult JobActionResultFromVariant(const Variant& v) {
   JobActionResult r;
-  const int outcome = Num(Element(v, 0));
+  const int outcome = Num(At(v, 0));
   r.outcome = outcome >= 0 && outcome <= 3 ? static_cast<JobQueueOutcome>(outcome)
                                            : JobQueueOutcome::Invalid;
-  r.reason = Str(Element(v, 1));
-  r.job = Str(Element(v, 2));
-  r.removedFiles = Num(Element(v, 3));
-  r.keptFiles = Num(Element(v, 4));
+  r.reason = Str(At(v, 1));
+  r.job = Str(At(v, 2));
+  r.removedFiles = Num(At(v, 3));
+  r.keptFiles = Num(At(v, 4));
   return r;
 }
 
@@ -256,9 +265,9 @@ JobDetails JobQueueClient::Details(const std::string& job) const {
 JobActionResult JobQueueClient::Act(const std::string& job, JobAction action) const {
   const Variant answer =
       Call(server_, "QueueAction", {OutText(job), OutText(JobActionName(action))});
-  JobActionResult result = JobActionResultFromVariant(Element(answer, 2));
-  result.outcome = static_cast<JobQueueOutcome>(Num(Element(answer, 0)));
-  if (result.outcome != JobQueueOutcome::Done) result.reason = Str(Element(answer, 1));
+  JobActionResult result = JobActionResultFromVariant(At(answer, 2));
+  result.outcome = static_cast<JobQueueOutcome>(Num(At(answer, 0)));
+  if (result.outcome != JobQueueOutcome::Done) result.reason = Str(At(answer, 1));
   return result;
 }
 
