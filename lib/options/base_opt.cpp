@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "lib/boundary/host_calls.h"
+#include "lib/dialog/guard.h"
 #include "lib/package/package.h"
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
@@ -236,15 +237,17 @@ void TfrmBaseOpt::HandleF2Key(Word key, TControl* control) {
 bool TfrmBaseOpt::InitFromHost(const Variant& params) {
   const bool result = dialog::TfrmBaseGene::InitFromHost(params);
   if (result) {
-    try {
-      if (edDate) edDate->SetText("");
-      // A dialog of another program closes without reaching the server.
-      if (!ServerObject.IsBlank()) LoadUserRights();
-      if (!RunningAsLibrary()) SetVisible(true);
-      if (tsPeriodOption) tsPeriodOption->SetTabVisible(Periodic());
-      PeriodicPrepared = false;
-    } catch (const std::exception& e) {
-      RecordError(e.what());
+    const bool ready = dialog::GuardedDo(
+        [&] {
+          if (edDate) edDate->SetText("");
+          // A dialog of another program closes without reaching the server.
+          if (!ServerObject.IsBlank()) LoadUserRights();
+          if (!RunningAsLibrary()) SetVisible(true);
+          if (tsPeriodOption) tsPeriodOption->SetTabVisible(Periodic());
+          PeriodicPrepared = false;
+        },
+        [this](std::string_view error) { RecordError(error); });
+    if (!ready) {
       NotifyXml.clear();
       return false;
     }

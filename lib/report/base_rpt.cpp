@@ -41,9 +41,8 @@ std::string DefaultWorkstationName() {
 TfrmBaseRpt::TfrmBaseRpt(TComponent* owner) : options::TfrmBaseOpt(owner) {
   WorkstationName = DefaultWorkstationName;
   OsVersion = [] { return os::OsVersionText(); };
+  MakeSubmission();
 }
-
-TfrmBaseRpt::~TfrmBaseRpt() = default;
 
 void TfrmBaseRpt::FindComponents() {
   auto find = [this]<class T>(T*& field, const char* name) {
@@ -111,10 +110,6 @@ void TfrmBaseRpt::SetExtName(std::string_view text) {
 void TfrmBaseRpt::SetOwnOptionCount(int n) {
   OwnOptionCount = n;
   OptionCount = n + BaseOptionCount;
-}
-
-std::string TfrmBaseRpt::ReportNumber(std::string_view jobText) {
-  return std::string(jobText.substr(0, 8)) + "0001";
 }
 
 // --- Hooks ---------------------------------------------------------------------------------

@@ -11,11 +11,12 @@
 //                 web report site is opened in a browser window (the later edition's, added by
 //                 later_edition.h; the earlier edition has no such button).
 //
-// The library run is SubmitJob (server_library.h finds, updates, loads and runs the library).
-// A report's own dialog derives from this class: it declares its own options in DescribeProgram
-// (OwnOptionCount), fills indexes 1 to n of the option arrays in FillOptionTexts and
-// FillOptionInfo after calling the bodies here (which fill n + 1 to n + 4), and chooses its
-// layout suffix with SetExtName.
+// The paths themselves are the submission service (report_submission.h), which the dialog makes
+// and reaches through Submission(); the buttons only start them. The library run is SubmitJob
+// (server_library.h finds, updates, loads and runs the library). A report's own dialog derives from
+// this class: it declares its own options in DescribeProgram (OwnOptionCount), fills indexes 1 to n
+// of the option arrays in FillOptionTexts and FillOptionInfo after calling the bodies here (which
+// fill n + 1 to n + 4), and chooses its layout suffix with SetExtName.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "lib/options/base_opt.h"
+#include "lib/report/report_submission.h"
 
 namespace pxq::report {
 
@@ -122,7 +124,10 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   TfrmRunningWinC* RunningWindow() const { return runningWin_; }
 
   // The report number of a job: its first eight characters followed by "0001".
-  static std::string ReportNumber(std::string_view jobText);
+  static std::string ReportNumber(std::string_view jobText) { return ReportNumberOf(jobText); }
+
+  // The four ways a job leaves the dialog.
+  TReportSubmission& Submission() { return *submission_; }
 
  protected:
   void DoCreate() override;
@@ -139,10 +144,8 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   void CodeEnter(vcl::TObject* sender);
   void CodeExit(vcl::TObject* sender);
 
-  // Registers the job through Request1 with the workstation name: the job text, or "ERROR".
-  std::string RegisterJob();
-  // SubmitJob with the package's option info and the dialog's identity.
-  bool RunLibrary(const std::string& jobText);
+  // SubmitJob with the package's option info and the dialog's identity, as a job of `jobKind`.
+  bool RunLibrary(const std::string& jobText, const std::string& jobKind);
   // Loads the program's footer and sign-off defaults ("CMSMT").
   void LoadNoteDefaults();
   // Disables btnQuery when the program register forbids direct queries ("ADMMB" query "11").
@@ -153,28 +156,22 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   // The localised text `name` of TfrmBaseRpt, `defaultText` (UTF-8) when there is none,
   // converted for display.
   std::string RptText(std::string_view name, std::string_view defaultText) const;
-  // Shows the "sFailedReason" box: the reason text, a carriage return and MessageTexts.
-  void ShowFailedReason(std::string_view defaultText);
-  // The messages recorded since the run began, as the information box shows them: one a line,
-  // without the list's separators or the line breaks that end a library's text.
-  std::string RunMessages();
   // Shows a text ready for display (localised texts, MessageTexts: each converted once where it
   // was made) in a box; unattended runs only record it.
   void Tell(const std::string& text, vcl::TMsgDlgType type);
-  // The report server's last error (ErrorDescript) for display; empty when it cannot be read.
-  std::string ServerErrorText();
-  // UpdateStatus1 with the job, MessageTexts and now; errors are ignored.
-  void UpdateJobStatus(const std::string& jobText);
 
  private:
   friend class TWebReportPath;
+  class Side;
   void FindComponents();
-  bool OpenInQueueManager(const std::string& jobText);
+  void MakeSubmission();
 
   int outputFlags_ = kOutputView;
   std::string extName_;
   std::string codeOnEntry_;
   TfrmRunningWinC* runningWin_ = nullptr;
+  std::unique_ptr<Side> side_;
+  std::unique_ptr<TReportSubmission> submission_;
 };
 
 }  // namespace pxq::report

@@ -1,10 +1,10 @@
-// The four ways a finished condition package leaves a report dialog (background processing,
-// direct query, design, web report) and the run of the program's server-side library.
-#include <exception>
+// The report dialog's side of submission (report_submission.h): what the service reaches on
+// the form, the buttons of the paths, and the run of the program's server-side library.
 #include <string>
 
 #include "lib/boundary/host_calls.h"
 #include "lib/config/corvane_ini.h"
+#include "lib/dialog/guard.h"
 #include "lib/report/base_rpt.h"
 #include "lib/report/package_text.h"
 #include "lib/report/paths.h"
@@ -12,7 +12,6 @@
 #include "lib/report/server_controller.h"
 #include "lib/report/server_library.h"
 #include "lib/update/update_file.h"
-#include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text.h"
 
@@ -21,60 +20,55 @@ namespace pxq::report {
 using namespace vcl;
 namespace host = boundary::host;
 
-// --- Registering ---------------------------------------------------------------------------
+class TfrmBaseRpt::Side : public TSubmissionSide {
+ public:
+  explicit Side(TfrmBaseRpt& form) : f_(form) {}
 
-bool TfrmBaseRpt::SubmitBackgroundJob() {
-  std::string job;
-  try {
-    job = host::Request(ServerObject,
-                        PackageToWide(ConditionPackage, NtConverter->DatabaseCodePage()))
-              .ToAnsi();
-  } catch (const std::exception&) {
-    job.clear();
+  bool BuildPackage() override { return f_.BuildConditionPackage(); }
+  Variant ServerPackage() override {
+    return PackageToWide(f_.ConditionPackage, f_.NtConverter->DatabaseCodePage());
   }
-  if (IsErrorJob(job)) {
-    RaiseMessage("E;000013;" + ServerErrorText());
-    return false;
+  std::string Workstation() override {
+    return f_.WorkstationName ? f_.WorkstationName() : "Unknown";
   }
-  RaiseMessage((Interactive ? "I;000004;" : "I;-000004;") + job);
-  ResultCode = 1;
-  ResultData = Variant(job);
-  return true;
+  bool RunLibrary(const std::string& jobText, const std::string& jobKind, bool prepared) override {
+    if (prepared) f_.DirectQuery = false;
+    return f_.RunLibrary(jobText, jobKind);
+  }
+  std::string FromDatabase(const Variant& text) override {
+    // As the database's texts: narrowed in the database's code page and converted to the
+    // interface once.
+    return f_.NtConverter->ConvertFromDatabase(text).ToAnsi();
+  }
+  void Registered(const std::string& jobText) override {
+    f_.ResultCode = 1;
+    f_.ResultData = Variant(jobText);
+  }
+  void RaiseMessage(const std::string& message) override { f_.RaiseMessage(message); }
+  void RecordError(std::string_view text) override { f_.RecordError(text); }
+  void Tell(const std::string& text, TMsgDlgType type) override { f_.Tell(text, type); }
+  std::string Text(std::string_view name, std::string_view defaultText) override {
+    return f_.RptText(name, defaultText);
+  }
+  std::vector<std::string> RecordedTexts() override { return f_.Messages().RecordedTexts(); }
+  std::string MessageTexts() override { return f_.MessageTexts(); }
+  bool Interactive() override { return f_.Interactive; }
+  double Now() override { return f_.Clock(); }
+  void ShowRunningWindow() override { f_.ShowRunningWindow(); }
+  void CloseRunningWindow() override { f_.CloseRunningWindow(); }
+
+ private:
+  TfrmBaseRpt& f_;
+};
+
+TfrmBaseRpt::~TfrmBaseRpt() = default;
+
+void TfrmBaseRpt::MakeSubmission() {
+  side_ = std::make_unique<Side>(*this);
+  submission_ = std::make_unique<TReportSubmission>(*side_, [this] { return ServerObject; });
 }
 
-std::string TfrmBaseRpt::RegisterJob() {
-  try {
-    const std::string job =
-        host::Request1(ServerObject,
-                       PackageToWide(ConditionPackage, NtConverter->DatabaseCodePage()),
-                       Variant(os::Utf8ToWide(WorkstationName ? WorkstationName() : "Unknown")))
-            .ToAnsi();
-    return IsErrorJob(job) ? "ERROR" : job;
-  } catch (const std::exception&) {
-    return "ERROR";
-  }
-}
-
-std::string TfrmBaseRpt::ServerErrorText() {
-  try {
-    // The report server's text, as the database's texts: narrowed in the database's code page
-    // and converted to the interface once.
-    return NtConverter->ConvertFromDatabase(host::ErrorDescript(ServerObject)).ToAnsi();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-void TfrmBaseRpt::UpdateJobStatus(const std::string& job) {
-  try {
-    host::UpdateStatus1(ServerObject, Variant(job), Variant(MessageTexts()),
-                        Variant::Date(Clock()));
-  } catch (const std::exception&) {
-    // The status is a record for the job list only.
-  }
-}
-
-// --- Boxes ---------------------------------------------------------------------------------
+bool TfrmBaseRpt::SubmitBackgroundJob() { return submission_->Background(); }
 
 void TfrmBaseRpt::Tell(const std::string& text, TMsgDlgType type) {
   if (Interactive)
@@ -83,29 +77,14 @@ void TfrmBaseRpt::Tell(const std::string& text, TMsgDlgType type) {
     RecordError(text);
 }
 
-std::string TfrmBaseRpt::RunMessages() {
-  std::string text;
-  for (const std::string& message : Messages().RecordedTexts()) {
-    const size_t end = message.find_last_not_of("\r\n");
-    if (end == std::string::npos) continue;
-    if (!text.empty()) text += "\r";
-    text.append(message, 0, end + 1);
-  }
-  return text;
-}
-
-void TfrmBaseRpt::ShowFailedReason(std::string_view defaultText) {
-  Tell(RptText("sFailedReason", defaultText) + "\r" + MessageTexts(), mtError);
-}
-
 // --- The library run -----------------------------------------------------------------------
 
-bool TfrmBaseRpt::RunLibrary(const std::string& jobText) {
+bool TfrmBaseRpt::RunLibrary(const std::string& jobText, const std::string& jobKind) {
   // The run's own messages are what the user is shown afterwards.
   RaiseMessage("");
   const Variant info = PackageToNarrow(ConditionPackage).Array()[2];
   return SubmitJob(Variant(jobText), ProgramCode(), Variant(ReportNumber(jobText)), 1, info,
-                   DataSourceCode(), JobKind, ServerClassName(), UserCode(), CompanyCode(),
+                   DataSourceCode(), jobKind, ServerClassName(), UserCode(), CompanyCode(),
                    ExtName());
 }
 
@@ -122,12 +101,8 @@ bool TfrmBaseRpt::SubmitJob(const Variant& jobText, const std::string& programCo
   const std::string library =
       FindServerLibrary(folders, programCode, [this](const std::string& file) {
         std::string name = file.substr(file.find_last_of('/') + 1);
-        Variant description;
-        try {
-          description = host::GetFileList(HostApp, Variant(os::LowerAscii(name)));
-        } catch (const std::exception&) {
-          description = Variant();
-        }
+        const Variant description = dialog::Guarded(
+            [&] { return host::GetFileList(HostApp, Variant(os::LowerAscii(name))); }, Variant());
         return update::UpdateFile(description.IsText() ? description.ToAnsi() : std::string(), file,
                                   true);
       });
@@ -164,70 +139,18 @@ bool TfrmBaseRpt::SubmitJob(const Variant& jobText, const std::string& programCo
   return run.ran;
 }
 
-// --- The four paths ------------------------------------------------------------------------
+// --- The paths' buttons ---------------------------------------------------------------------
 
 void TfrmBaseRpt::btnQueryClick(TObject*) {
   ButtonBack back(btnQuery);
-  if (!BuildConditionPackage()) return;
-  const std::string job = WantLog() ? RegisterJob() : std::string();
-  try {
-    RunLibrary(job);
-  } catch (const std::exception& e) {
-    RecordError(e.what());
-    ShowFailedReason("产生报表失败! 原因: ");
-    return;
-  }
-  const std::string messages = RunMessages();
-  std::string bare = messages;
-  std::erase(bare, ';');
-  if (!os::Trim(bare).empty()) Tell(messages, mtInformation);
+  submission_->Query(WantLog(), JobKind);
 }
 
 void TfrmBaseRpt::btnDesignClick(TObject*) {
   ButtonBack back(btnDesign);
-  if (!BuildConditionPackage()) return;
-  const std::string job = RegisterJob();
-  if (!IsErrorJob(job)) {
-    ResultCode = 1;
-    ResultData = Variant(job);
-    try {
-      DirectQuery = false;
-      RunLibrary(job);
-    } catch (const std::exception& e) {
-      RecordError(e.what());
-      ShowFailedReason("产生报表失败! 原因: ");
-      return;
-    }
-  } else {
-    RaiseMessage("E;000013;" + ServerErrorText());
-  }
-  UpdateJobStatus(job);
-  ShowRunningWindow();
-  OpenInQueueManager(job);
-  CloseRunningWindow();
-}
-
-bool TfrmBaseRpt::OpenInQueueManager(const std::string& job) {
-  Variant manager;
-  try {
-    manager = Variant(CreateOleObject("QueueManagerC.Class1"));
-  } catch (const std::exception&) {
-    Tell(RptText("sFailedRunJobQ", "启动队列管理员失败! "), mtError);
-    return false;
-  }
-  bool opened = false;
-  try {
-    const Variant jobInfo = Variant(VarArray::Of(
-        {Variant(job), Variant(ReportNumber(job)), Variant(UserCode()), Variant(ProductID)}));
-    const Variant answer =
-        Call(manager, "OpenReport",
-             {Variant(VarArray::Of({jobInfo, Variant(UserCode()), Variant(true)}))});
-    opened = answer.ToInt() == 0;
-  } catch (const std::exception&) {
-    opened = false;
-  }
-  if (!opened) Tell(RptText("sFailedOpenRep", "开启报表失败! "), mtError);
-  return opened;
+  submission_->Prepare(JobKind, [this](const std::string& job) {
+    submission_->OpenInQueueManager(job, UserCode(), ProductID);
+  });
 }
 
 }  // namespace pxq::report

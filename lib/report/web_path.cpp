@@ -13,33 +13,9 @@ using namespace vcl;
 
 void TWebReportPath::btnWebDesignClick(TfrmBaseRpt& d) {
   ButtonBack back(d.btnWebDesign);
-  if (!d.BuildConditionPackage()) {
-    d.JobKind = "R";
-    return;
-  }
-  const std::string job = d.RegisterJob();
-  if (!IsErrorJob(job)) {
-    d.ResultCode = 1;
-    d.ResultData = Variant(job);
-    try {
-      d.DirectQuery = false;
-      d.JobKind = "CR";
-      d.RunLibrary(job);
-      d.JobKind = "R";
-    } catch (const std::exception& e) {
-      d.JobKind = "R";
-      d.RecordError(e.what());
-      d.ShowFailedReason("产生报表失败! 原因: ");
-      return;
-    }
-  } else {
-    d.RaiseMessage("E;000013;" + d.ServerErrorText());
-  }
-  d.UpdateJobStatus(job);
-  d.ShowRunningWindow();
-  if (!OpenWebReport(d, job)) d.Tell(d.RptText("sFailedOpenRep", "开启报表失败! "), mtError);
-  d.CloseRunningWindow();
-  d.JobKind = "R";
+  d.Submission().Prepare("CR", [&d](const std::string& job) {
+    if (!OpenWebReport(d, job)) d.Tell(d.RptText("sFailedOpenRep", "开启报表失败! "), mtError);
+  });
 }
 
 bool TWebReportPath::OpenWebReport(TfrmBaseRpt& d, const std::string& job) {
@@ -64,7 +40,7 @@ bool TWebReportPath::OpenWebReport(TfrmBaseRpt& d, const std::string& job) {
     request.sendKey = SendKeyOf(d.Clock());
     d.LastWebUrl = WebReportUrl(request);
     if (!d.ProbeUrl || !d.ProbeUrl(d.LastWebUrl)) {
-      d.ShowFailedReason("web报表网址配置不正确或无法访问！");
+      d.Submission().ShowFailedReason("web报表网址配置不正确或无法访问！");
       return true;
     }
     try {
