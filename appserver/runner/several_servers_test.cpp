@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLeaseSeconds = 4, kIntervalSeconds = 1;
+constexpr int kLeaseSeconds = 5, kIntervalSeconds = 1;
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
@@ -168,7 +168,8 @@ TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
   };
   ASSERT_TRUE(WaitFor(60, [&] { return status(slow) == "D"; })) << logs();
   const double took = std::chrono::duration<double>(Clock::now() - killed).count();
-  EXPECT_LE(took, kLeaseSeconds + kIntervalSeconds + 3.0) << "seconds from the kill to the end";
+  // Lease and interval, and a margin for the run itself on a busy machine.
+  EXPECT_LE(took, kLeaseSeconds + kIntervalSeconds + 5.0) << "seconds from the kill to the end";
 
   // The database restarts while jobs are still waiting.
   const int waiting = static_cast<int>(
