@@ -1,7 +1,7 @@
 #include "host/app_server_data.h"
 
-#include "host/readonly_sql.h"
 #include "platform/automation/automation.h"
+#include "platform/os/codepage.h"
 
 namespace pxq::host {
 
@@ -27,7 +27,7 @@ std::vector<std::pair<Variant, Variant>> AppServerData::Settings(const Variant& 
 }
 
 Variant AppServerData::Select(const std::string& sqlUtf8, const Variant&) {
-  return SelectReadOnly(storeFile_, sqlUtf8);
+  return Call(Server(), "SimpleSelect", {Variant(os::Utf8ToWide(sqlUtf8))});
 }
 
 }  // namespace pxq::host

@@ -1,9 +1,8 @@
 // The ERP data of an installation: register queries and company settings answered by the
 // application server ("ReportCounterS.dmReportCounter": QueryTable and GetSysInfo), and the
-// read-only SELECTs of the "SimpleSQL" counter run on the installation's store file.
+// read-only SELECTs of the "SimpleSQL" counter (SimpleSelect), whatever store the server uses.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 
 #include "host/erp_data.h"
@@ -13,8 +12,7 @@ namespace pxq::host {
 class AppServerData : public ErpData {
  public:
   // `connect` gives the application server object; it is called once, when first needed.
-  AppServerData(std::function<Variant()> connect, std::filesystem::path storeFile)
-      : connect_(std::move(connect)), storeFile_(std::move(storeFile)) {}
+  explicit AppServerData(std::function<Variant()> connect) : connect_(std::move(connect)) {}
 
   Variant Query(const Variant& table, const Variant& key, const Variant& parameters,
                 const Variant& company) override;
@@ -24,7 +22,6 @@ class AppServerData : public ErpData {
  private:
   const Variant& Server();
   std::function<Variant()> connect_;
-  std::filesystem::path storeFile_;
   Variant server_;
 };
 

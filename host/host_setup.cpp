@@ -16,8 +16,7 @@ std::shared_ptr<HostContext> MakeHostContext(const Installation& installation,
   context->openDocument = [](const std::string& page) { return os::ShellOpen(page); };
   // The application server the client profile names: in this process, or over TCP with the
   // credentials of the login.
-  context->data = std::make_shared<AppServerData>([] { return ConnectServer(ProfileServer()); },
-                                                  installation.StoreFile());
+  context->data = std::make_shared<AppServerData>([] { return ConnectServer(ProfileServer()); });
   return context;
 }
 

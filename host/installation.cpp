@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "appserver/store/passwords.h"
@@ -109,6 +110,56 @@ Identity DemoIdentity() { return Identity{"U01", "SDTest60", "SDTest60"}; }
 
 Installation::Installation(fs::path root) : root_(fs::absolute(std::move(root))) {}
 
+namespace {
+
+// The demo company and what the installation adds to it: the four item-category settings and
+// the user of stand-alone programs ("796"), who has the planner's rights. Each part is added
+// when the store lacks it, so a store seeded by the server alone is completed. Answers whether
+// the company was seeded here.
+bool AddDemo(appserver::Store& store, const std::string& company) {
+  const auto has = [&](const char* sql, const std::string& value) {
+    return !store.Query(sql, {Variant(value)}).empty();
+  };
+  bool seeded = false;
+  if (!has("SELECT 1 FROM COMPANY_RIGHTS WHERE COMPANY = ?", company)) {
+    appserver::DemoOptions demo;
+    demo.company = company;
+    appserver::SeedDemo(store, demo);
+    seeded = true;
+  }
+  appserver::InTransaction(store, [&] {
+    if (!has("SELECT 1 FROM SETTINGS WHERE NAME = 'SYS007' AND COMPANY = ?", company)) {
+      const auto t = [](const char* text) { return Variant(std::string(text)); };
+      appserver::InsertRows(store, "SETTINGS", {"COMPANY", "NAME", "VALUE"},
+                            {{Variant(company), t("SYS007"), t("按材质分类")},
+                             {Variant(company), t("SYS008"), t("按用途分类")},
+                             {Variant(company), t("SYS009"), t("按来源分类")},
+                             {Variant(company), t("SYS010"), t("按价值分类")}});
+    }
+    if (!has("SELECT 1 FROM USERS WHERE USER_ID = ?", "796")) {
+      store.Execute(
+          "INSERT INTO USERS (USER_ID, USER_NAME, MAIL, MOBILE, USER_GROUP) "
+          "SELECT '796', '单机测试', MAIL, MOBILE, USER_GROUP FROM USERS WHERE USER_ID = 'U01'");
+      store.Execute(
+          "INSERT INTO RIGHTS (USER_ID, PROGRAM, ITEM1, ITEM2, ITEM3, LETTERS, ITEM5, ITEM6, "
+          "TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST) SELECT '796', PROGRAM, ITEM1, ITEM2, ITEM3, "
+          "LETTERS, ITEM5, ITEM6, TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST FROM RIGHTS "
+          "WHERE USER_ID = 'U01'");
+      appserver::SetDemoPassword(store, "796");
+    }
+  });
+  return seeded;
+}
+
+std::string DemoPasswords() {
+  std::string passwords = "the demo users' passwords (shown this once):";
+  for (const char* user : {"DS", "U01", "U02", "U03", "U04", "796"})
+    passwords += std::string(" ") + user + " " + appserver::DemoPassword(user);
+  return passwords;
+}
+
+}  // namespace
+
 bool Installation::Exists() const {
   return fs::exists(RegistryRoot() / "HKEY_LOCAL_MACHINE" / "Software" / "NTQ" / "Corvane" /
                     "values");
@@ -158,14 +209,27 @@ void Installation::Create(const InstallOptions& o) const {
             "[WorkDLLPath]\nC_PKG=C_PKG\n\n[AutoUpdate]\nSource=file://" +
                 UpdateFolder().string() + "\n",
             force);
-  WriteText(root_ / "CorvaneS.ini",
-            "[ProductVersion]\nVersion=9.0\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n\n"
-            "[DBE Setting]\nMainAlias=Vantor\nMainDBType=SQLITE\nMainDBName=" +
-                StoreFile().string() +
-                "\nMainServerName=127.0.0.1\n\n"
-                "[AppServer]\nListenAddress=127.0.0.1\nListenPort=7211\nInProcessRunner=1\n"
-                "RunnerInterval=2\nWebPort=8080\nPortalPort=0\n\n[WorkDLLPath]\nS_PKG=S_PKG\n",
-            force);
+  const std::string serverProfile =
+      "[ProductVersion]\nVersion=9.0\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n\n"
+      "[DBE Setting]\nMainAlias=Vantor\nMainDBType=" +
+      std::string(o.postgres.empty() ? "SQLITE" : "POSTGRESQL") +
+      "\nMainDBName=" + (o.postgres.empty() ? StoreFile().string() : o.postgres) +
+      "\nMainServerName=127.0.0.1\n\n"
+      "[AppServer]\nListenAddress=127.0.0.1\nListenPort=7211\nInProcessRunner=1\n"
+      "RunnerInterval=2\nWebPort=8080\nPortalPort=0\n\n[WorkDLLPath]\nS_PKG=S_PKG\n";
+  if (o.postgres.empty()) {
+    WriteText(root_ / "CorvaneS.ini", serverProfile, force);
+  } else {
+    // The connection string may hold a password: only the owner reads the profile.
+    const NewFile next(root_ / "CorvaneS.ini");
+    {
+      std::ofstream out(next.Path(), std::ios::binary | std::ios::trunc);
+      fs::permissions(next.Path(), fs::perms::owner_read | fs::perms::owner_write);
+      out << serverProfile;
+      if (!out.flush()) throw std::runtime_error("cannot write the server profile");
+    }
+    next.Commit();
+  }
 
   step("language files and message catalogue");
   for (const char* language : {"CHS", "CHT", "ENG"}) {
@@ -184,43 +248,26 @@ void Installation::Create(const InstallOptions& o) const {
   CopyFile(catalogue, CatalogueFile(), force);
 
   step("store with the demo company " + o.company);
-  if (force) {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(StoreFile().string() + suffix);
-  }
-  if (!fs::exists(StoreFile())) {
-    fs::create_directories(StoreFile().parent_path());
-    const fs::path temporary = StoreFile().string() + ".new";
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(temporary.string() + suffix);
-    {
-      auto store = appserver::OpenSqliteStore(temporary);
-      appserver::DemoOptions demo;
-      demo.company = o.company;
-      appserver::SeedDemo(*store, demo);
-      const auto t = [](const char* text) { return Variant(std::string(text)); };
-      // The four item-category schemes, and the user of stand-alone programs ("796"), who
-      // has the planner's rights.
-      appserver::InsertRows(*store, "SETTINGS", {"COMPANY", "NAME", "VALUE"},
-                            {{Variant(o.company), t("SYS007"), t("按材质分类")},
-                             {Variant(o.company), t("SYS008"), t("按用途分类")},
-                             {Variant(o.company), t("SYS009"), t("按来源分类")},
-                             {Variant(o.company), t("SYS010"), t("按价值分类")}});
-      store->Execute(
-          "INSERT INTO USERS (USER_ID, USER_NAME, MAIL, MOBILE, USER_GROUP) "
-          "SELECT '796', '单机测试', MAIL, MOBILE, USER_GROUP FROM USERS WHERE USER_ID = 'U01'");
-      store->Execute(
-          "INSERT INTO RIGHTS (USER_ID, PROGRAM, ITEM1, ITEM2, ITEM3, LETTERS, ITEM5, ITEM6, "
-          "TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST) SELECT '796', PROGRAM, ITEM1, ITEM2, ITEM3, "
-          "LETTERS, ITEM5, ITEM6, TEXT2, TEXT3, LIMIT_TEXT, LIMIT_LIST FROM RIGHTS "
-          "WHERE USER_ID = 'U01'");
-      appserver::SetDemoPassword(*store, "796");
-      store->ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE);");
+  if (!o.postgres.empty()) {
+    auto store = appserver::OpenPostgresStore(o.postgres);
+    if (AddDemo(*store, o.company)) step(DemoPasswords());
+  } else {
+    if (force) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(StoreFile().string() + suffix);
     }
-    for (const char* suffix : {"-wal", "-shm"}) fs::remove(temporary.string() + suffix);
-    fs::rename(temporary, StoreFile());
-    std::string passwords = "the demo users' passwords (shown this once):";
-    for (const char* user : {"DS", "U01", "U02", "U03", "U04", "796"})
-      passwords += std::string(" ") + user + " " + appserver::DemoPassword(user);
-    step(passwords);
+    if (!fs::exists(StoreFile())) {
+      fs::create_directories(StoreFile().parent_path());
+      const fs::path temporary = StoreFile().string() + ".new";
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(temporary.string() + suffix);
+      {
+        auto store = appserver::OpenSqliteStore(temporary);
+        AddDemo(*store, o.company);
+        store->ExecuteScript("PRAGMA wal_checkpoint(TRUNCATE);");
+      }
+      for (const char* suffix : {"-wal", "-shm"}) fs::remove(temporary.string() + suffix);
+      fs::rename(temporary, StoreFile());
+      step(DemoPasswords());
+    }
   }
 
   step("work libraries");

@@ -10,7 +10,8 @@
 //                      stand-in (off) ([AppServer])
 //   MultiLanguage/     language files CHS, CHT, ENG
 //   Message/Messages.json   the message catalogue
-//   Data/erp.db        the SQLite store with the demo company
+//   Data/erp.db        the SQLite store with the demo company (or a PostgreSQL database,
+//                      InstallOptions::postgres)
 //   bin/               the automation class libraries (application server, queue manager,
 //                      host application for stand-alone programs)
 //   C_PKG/             client work libraries: the report plug-ins and the run-time libraries
@@ -35,7 +36,11 @@ namespace pxq::host {
 namespace fs = std::filesystem;
 
 struct InstallOptions {
-  bool force = false;                  // rewrite everything, the store included
+  bool force = false;  // rewrite everything, the SQLite store included
+  // A libpq connection string: the store is that PostgreSQL database instead of Data/erp.db.
+  // The server profile then names it (written anew, readable by its owner only); the demo
+  // data is added where the database lacks it, and a database is never erased.
+  std::string postgres;
   fs::path dataFolder;                 // the project's data files (language files, catalogue)
   std::vector<fs::path> buildFolders;  // where built libraries are looked for
   std::string company = "SDTest60";

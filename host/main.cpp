@@ -1,8 +1,8 @@
 // pxhost: the host client of the report plug-ins.
 //
-//   pxhost init DIR [--force]
+//   pxhost init DIR [--force] [--pg CONNINFO]
 //       makes a demo installation in DIR (see installation.h); keeps what is there unless
-//       --force.
+//       --force. With --pg its store is the PostgreSQL database of the connection string.
 //   pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]
 //       opens the report dialog of a program ("PXQR07": C_PKG/PXQR07C.so of the installation)
 //       or of a plug-in file in a window and prints the outcome.
@@ -27,11 +27,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "appserver/net/client.h"
 #include "host/conditions.h"
 #include "host/display.h"
 #include "host/exit_status.h"
@@ -55,7 +57,7 @@ using namespace pxq;
 using namespace pxq::host;
 
 constexpr char kUsage[] =
-    "usage: pxhost init DIR [--force]\n"
+    "usage: pxhost init DIR [--force] [--pg CONNINFO]\n"
     "       pxhost [show] PROGRAM|PLUGIN [--install DIR] [--user U] [--company C] [--source S]\n"
     "       pxhost run PROGRAM|PLUGIN --install DIR --conditions FILE [--json] [--wait "
     "[SECONDS]] [--password-file FILE]\n"
@@ -80,10 +82,12 @@ struct CommandLine {
 
 CommandLine Parse(int argc, char** argv) {
   static const std::map<std::string, bool> kOptions = {
-      {"--force", false},        {"--install", true},    {"--user", true},     {"--company", true},
-      {"--source", true},        {"--conditions", true}, {"--json", false},    {"--wait", false},
-      {"--password-file", true}, {"--status", true},     {"--job", true},      {"--cancel", false},
-      {"--stop", false},         {"--resume", false},    {"--run-now", false}, {"--delete", false}};
+      {"--force", false},        {"--pg", true},      {"--install", true},
+      {"--user", true},          {"--company", true}, {"--source", true},
+      {"--conditions", true},    {"--json", false},   {"--wait", false},
+      {"--password-file", true}, {"--status", true},  {"--job", true},
+      {"--cancel", false},       {"--stop", false},   {"--resume", false},
+      {"--run-now", false},      {"--delete", false}};
   CommandLine line;
   int i = 1;
   static const std::set<std::string> kCommands = {"init", "run", "show", "notifications",
@@ -205,6 +209,9 @@ int Init(const CommandLine& line) {
   const Installation installation(line.positional[0]);
   InstallOptions options;
   options.force = line.Has("--force");
+  options.postgres = line.Get("--pg", "");
+  if (line.Has("--pg") && options.postgres.empty())
+    throw HostError(kExitUsage, "--pg needs a PostgreSQL connection string");
   options.dataFolder = PXHOST_DATA_DIR;
   // The build tree this program belongs to holds the libraries an installation takes.
   options.buildFolders = {os::ProgramFolder().parent_path()};
@@ -340,6 +347,15 @@ int Queue(const CommandLine& line, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A server of the client profile's list that takes over from one that is down is named in one
+  // line on standard error (standard output keeps the outcome, JSON included).
+  // The host and the dialog connect several times: the same line is said once.
+  pxq::appserver::SetFailoverObserver([](const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(line).second) std::cerr << "pxhost: " << TerminalText(line) << "\n";
+  });
   try {
     const CommandLine line = Parse(argc, argv);
     if (line.command == "init") return Init(line);

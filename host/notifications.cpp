@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "appserver/server/settings.h"
+#include "appserver/service/host_reads.h"
 #include "appserver/service/stamp.h"
+#include "host/login.h"
 #include "host/terminal_text.h"
 #include "host/variant_json.h"
 
@@ -27,15 +28,9 @@ size_t Width(const std::string& text) {
 }  // namespace
 
 std::vector<appserver::Notification> InstallationNotifications(const Installation& installation) {
-  installation.Activate();  // its server settings name the store
-  auto store = appserver::OpenStore(appserver::ReadServerSettings().store);
-  std::vector<appserver::Notification> rows;
-  for (const appserver::Row& job : store->Query(
-           "SELECT JOB_ID FROM NOTIFICATIONS GROUP BY JOB_ID ORDER BY MIN(STAMP), JOB_ID")) {
-    for (appserver::Notification& n : appserver::JobNotifications(*store, appserver::Text(job[0])))
-      rows.push_back(std::move(n));
-  }
-  return rows;
+  installation.Activate();  // its client profile names the application server
+  return appserver::NotificationsFromAnswer(
+      Call(ConnectServer(ProfileServer()), "Notifications", {}));
 }
 
 nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& rows) {

@@ -11,9 +11,10 @@
 
 namespace pxq::host {
 
-// Every notification of the installation's store (found by its server settings, as the server
-// finds it), the jobs in the order their runs finished. Activates the installation;
-// appserver::StoreError when the store cannot be opened.
+// The notifications the session may see (those of its user's jobs or addressed to its user,
+// every one of the company for its report administrator), read through the application server
+// the client profile names, the jobs in the order their runs finished. Activates the
+// installation; AutomationError when the server cannot be reached or refuses.
 std::vector<appserver::Notification> InstallationNotifications(const Installation& installation);
 
 // [{"job", "run", "recipient", "name", "kind", "channel", "address", "subject", "text",

@@ -6,7 +6,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +14,13 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
+#include "appserver/testing/test_stores.h"
 #include "appserver/web/web_report.h"
 #include "testing/testing.h"
 
@@ -46,29 +48,63 @@ Outcome Pxhost(const std::string& arguments, const std::string& environment = ""
   return o;
 }
 
+// A demo installation made by `pxhost init` on either engine, once a test program (PostgreSQL:
+// a fresh database of the tests' cluster, `init --pg`). `error` says why it could not be made;
+// `skip` that PostgreSQL is not available here.
+struct Demo {
+  pxq::testing::TempDir dir;
+  std::string install, error, skip;
+  pxq::appserver::StoreConfig store;
+};
+Demo& DemoOn(const std::string& engine) {
+  static std::map<std::string, std::unique_ptr<Demo>> demos;
+  std::unique_ptr<Demo>& demo = demos[engine];
+  if (demo) return *demo;
+  demo = std::make_unique<Demo>();
+  demo->install = (demo->dir.path() / "demo").string();
+  const auto config = pxq::appserver::testing::FreshStore(engine, demo->dir.path(), demo->skip);
+  if (!config) return *demo;
+  std::string pg;
+  if (engine == "postgresql") {
+    demo->store = *config;
+    pg = " --pg '" + config->conninfo + "'";
+  } else {
+    demo->store = {"sqlite", fs::path(demo->install) / "Data" / "erp.db", ""};
+  }
+  const Outcome init = Pxhost("init " + demo->install + pg);
+  if (init.status != 0) demo->error = init.out;
+  return *demo;
+}
+
+// The tests of one installation; PxhostStoreTest runs them on either engine.
 class PxhostTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new pxq::testing::TempDir();
-    const Outcome init = Pxhost("init " + Install());
-    ASSERT_EQ(init.status, 0) << init.out;
+  void SetUp() override { Prepare("sqlite"); }
+  void Prepare(const std::string& engine) {
+    demo_ = &DemoOn(engine);
+    if (!demo_->skip.empty()) GTEST_SKIP() << demo_->skip;
+    ASSERT_TRUE(demo_->error.empty()) << demo_->error;
   }
-  static void TearDownTestSuite() { delete dir_; }
-  static std::string Install() { return (dir_->path() / "demo").string(); }
-  static std::string Conditions(const std::string& json) {
+  const fs::path& Dir() const { return demo_->dir.path(); }
+  std::string Install() const { return demo_->install; }
+  std::string Conditions(const std::string& json) const {
     static int n = 0;
-    const fs::path file = dir_->path() / ("conditions" + std::to_string(++n) + ".json");
+    const fs::path file = Dir() / ("conditions" + std::to_string(++n) + ".json");
     std::ofstream(file) << json;
     return file.string();
   }
-  static std::string Run(const std::string& plugin, const std::string& conditions) {
+  std::string Run(const std::string& plugin, const std::string& conditions) const {
     return "run " + plugin + " --install " + Install() + " --conditions " + conditions + " --json";
   }
-  static pxq::testing::TempDir* dir_;
+  Demo* demo_ = nullptr;
 };
-pxq::testing::TempDir* PxhostTest::dir_ = nullptr;
 
-TEST_F(PxhostTest, RunsAPluginUnattendedAndPrintsTheOutcomeAsJson) {
+class PxhostStoreTest : public PxhostTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { Prepare(GetParam()); }
+};
+
+TEST_P(PxhostStoreTest, RunsAPluginUnattendedAndPrintsTheOutcomeAsJson) {
   const Outcome o = Pxhost(Run(PXQ_TEST_PLUGIN_FILE, Conditions(R"({"mode": 2})")));
   // The test dialog takes no component values: nothing is submitted, so the status is 1.
   EXPECT_EQ(o.status, 1) << o.out;
@@ -85,7 +121,7 @@ TEST_F(PxhostTest, RunsAPluginUnattendedAndPrintsTheOutcomeAsJson) {
 constexpr char kPlanValues[] =
     R"("values": [["ed02.text", "F01"], ["cbo09.itemindex", "2"], ["chk11.checked", "True"]])";
 
-TEST_F(PxhostTest, BackgroundJobIsRegisteredAndRunByTheRunner) {
+TEST_P(PxhostStoreTest, BackgroundJobIsRegisteredAndRunByTheRunner) {
   const Outcome o = Pxhost(
       Run("PXQR07", Conditions(std::string(R"({"mode": 2, )") + kPlanValues + "}")) + " --wait 90");
   ASSERT_EQ(o.status, 0) << o.out;
@@ -110,7 +146,7 @@ TEST_F(PxhostTest, BackgroundJobIsRegisteredAndRunByTheRunner) {
   }
 }
 
-TEST_F(PxhostTest, DirectQueryProducesItsReportFiles) {
+TEST_P(PxhostStoreTest, DirectQueryProducesItsReportFiles) {
   const Outcome o = Pxhost(
       Run("PXQR07", Conditions(std::string(R"({"mode": 4, )") + kPlanValues + "}")) + " --wait 30");
   ASSERT_EQ(o.status, 0) << o.out;
@@ -129,9 +165,9 @@ TEST_F(PxhostTest, DirectQueryProducesItsReportFiles) {
 // The design path: the runner prepares the job's report, the job queue manager opens its print
 // page with the desktop's handler (here a stand-in that records what it was given), and the
 // company's web report site shows the same job's report at the address the dialog builds.
-TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
-  const fs::path bin = dir_->path() / "bin";
-  const fs::path opened = dir_->path() / "opened.txt";
+TEST_P(PxhostStoreTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
+  const fs::path bin = Dir() / "bin";
+  const fs::path opened = Dir() / "opened.txt";
   fs::create_directories(bin);
   std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
@@ -153,8 +189,7 @@ TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
 
   pxq::appserver::WebReportOptions options;
   options.reportsRoot = fs::path(Install()) / "Reports";
-  options.openStore =
-      pxq::appserver::MakeStoreFactory({"sqlite", fs::path(Install()) / "Data" / "erp.db", ""});
+  options.openStore = pxq::appserver::MakeStoreFactory(demo_->store);
   options.authenticate = [](const pxq::appserver::Credentials& c) {
     return pxq::appserver::SessionIdentity{c.user, c.company, false};
   };
@@ -183,7 +218,7 @@ TEST_F(PxhostTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
 
 // The notification table after a background job that tells its user when it is done: the
 // runner recorded the message to the user, and pxhost shows it.
-TEST_F(PxhostTest, NotificationsOfAFinishedJobAreShown) {
+TEST_P(PxhostStoreTest, NotificationsOfAFinishedJobAreShown) {
   const Outcome o = Pxhost(Run("PXQR07", Conditions(R"({"mode": 2, "values": [)"
                                                     R"(["ed02.text", "F01"], )"
                                                     R"(["chk11.checked", "True"], )"
@@ -215,25 +250,17 @@ TEST_F(PxhostTest, NotificationsOfAFinishedJobAreShown) {
 
 // A stored text with terminal control sequences (a title change, a screen clear, a C1 CSI)
 // reaches the terminal escaped, in the table and in JSON, and JSON still reads back the text.
-TEST_F(PxhostTest, StoredTextsAreShownWithTheirControlCharactersEscaped) {
+TEST_P(PxhostStoreTest, StoredTextsAreShownWithTheirControlCharactersEscaped) {
   const std::string subject =
       "done\x1b]0;owned\x07\x1b[2J\xc2\x9b"
       "31m";
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((fs::path(Install()) / "Data" / "erp.db").c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* insert = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "INSERT INTO NOTIFICATIONS (JOB_ID, RUN_NO, RECIPIENT, CHANNEL, "
-                               "SUBJECT, STAMP) VALUES ('ESC1', 1, 'U01', 'MSG', ?, "
-                               "'20240501100002')",
-                               -1, &insert, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(db);
-  sqlite3_bind_text(insert, 1, subject.c_str(), -1, SQLITE_TRANSIENT);
-  EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
-
+  {
+    auto store = pxq::appserver::OpenStore(demo_->store);
+    store->Execute(
+        "INSERT INTO NOTIFICATIONS (JOB_ID, RUN_NO, RECIPIENT, CHANNEL, COMPANY, USER_ID, SUBJECT, "
+        "STAMP) VALUES ('ESC1', 1, 'U01', 'MSG', 'SDTest60', 'U01', ?, '20240501100002')",
+        {pxq::Variant(subject)});
+  }
   for (const std::string& json : {std::string(), std::string(" --json")}) {
     const Outcome o = Pxhost("notifications --install " + Install() + json);
     ASSERT_EQ(o.status, 0) << o.out;
@@ -287,7 +314,7 @@ TEST_F(PxhostTest, EveryFailureHasItsExitStatusAndAClearMessage) {
 // on port 1): the password of an unattended run comes from a file only its owner can read or from
 // PXQ_PASSWORD, never from the command line, and no output repeats it.
 TEST_F(PxhostTest, UnattendedRunsTakeThePasswordFromAPrivateFileOrTheVariable) {
-  const fs::path install = dir_->path() / "tcp";
+  const fs::path install = Dir() / "tcp";
   ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
   std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
   for (const auto& [from, to] :
@@ -298,7 +325,7 @@ TEST_F(PxhostTest, UnattendedRunsTakeThePasswordFromAPrivateFileOrTheVariable) {
   }
   pxq::testing::WriteFile(install / "CorvaneC.ini", profile);
   const auto file = [&](const std::string& name, fs::perms mode) {
-    const fs::path path = dir_->path() / name;
+    const fs::path path = Dir() / name;
     pxq::testing::WriteFile(path, "demo-U01\n");
     fs::permissions(path, mode);
     return path.string();
@@ -365,42 +392,60 @@ bool Accepts(int port) {
   return connected;
 }
 
-// The installation served by pxappserver over TCP: an unattended run logs in with the password
-// of PXQ_PASSWORD or of a password file, and a wrong one is refused with the server's reason.
-TEST_F(PxhostTest, UnattendedRunsLogInToAServerOverTcp) {
-  const fs::path install = dir_->path() / "served";
-  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
-  const int port = pxq::testing::FreeLoopbackPort();
+// pxappserver serving an installation on a loopback port until the object goes.
+class Served {
+ public:
+  Served(const fs::path& install, int port) : port_(port) {
+    const std::string registry = (install / "registry").string();
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setenv("PXQ_REGISTRY_ROOT", registry.c_str(), 1);
+      ::execl(PXAPPSERVER_FILE, "pxappserver", "serve", "--listen", listen.c_str(), "--no-runner",
+              "--no-web", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && !Accepts(port); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~Served() { Stop(); }
+  bool Listening() const { return pid_ > 0 && Accepts(port_); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int port_;
+  pid_t pid_ = -1;
+};
+
+// The client profile of an installation naming `servers` ("ComputerName=..."), and `port` as
+// their port unless 0.
+void UseServers(const fs::path& install, const std::string& servers, int port = 0) {
   std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
   for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{"ComputerName=127.0.0.1", "ComputerName=localhost"},
-        {"ServerPort=7211", "ServerPort=" + std::to_string(port)}}) {
+       {std::pair<std::string, std::string>{"ComputerName=127.0.0.1", "ComputerName=" + servers},
+        {"ServerPort=7211", "ServerPort=" + std::to_string(port ? port : 7211)}}) {
     ASSERT_NE(profile.find(from), std::string::npos) << profile;
     profile.replace(profile.find(from), from.size(), to);
   }
   pxq::testing::WriteFile(install / "CorvaneC.ini", profile);
-  const std::string registry = (install / "registry").string();
-  const std::string listen = "127.0.0.1:" + std::to_string(port);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("PXQ_REGISTRY_ROOT", registry.c_str(), 1);
-    ::execl(PXAPPSERVER_FILE, "pxappserver", "serve", "--listen", listen.c_str(), "--no-runner",
-            "--no-web", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  struct Stop {
-    pid_t pid;
-    ~Stop() {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  } stop{pid};
-  for (int i = 0; i < 200 && !Accepts(port); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(Accepts(port));
+}
 
-  const fs::path passwordFile = dir_->path() / "served-password.txt";
+// The installation served by pxappserver over TCP: an unattended run logs in with the password
+// of PXQ_PASSWORD or of a password file, and a wrong one is refused with the server's reason.
+TEST_F(PxhostTest, UnattendedRunsLogInToAServerOverTcp) {
+  const fs::path install = Dir() / "served";
+  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
+  const int port = pxq::testing::FreeLoopbackPort();
+  UseServers(install, "localhost", port);
+  const Served server(install, port);
+  ASSERT_TRUE(server.Listening());
+
+  const fs::path passwordFile = Dir() / "served-password.txt";
   pxq::testing::WriteFile(passwordFile, "demo-U01\n");
   fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
   const std::string run = "run PXQR07 --install " + install.string() + " --conditions " +
@@ -423,11 +468,53 @@ TEST_F(PxhostTest, UnattendedRunsLogInToAServerOverTcp) {
   }
 }
 
+// A client profile listing two servers: with the first stopped, the run goes to the second and
+// says so in one line; with both stopped it ends with an error naming each.
+TEST_F(PxhostTest, UnattendedRunsFailOverToTheNextServer) {
+  const fs::path install = Dir() / "failover";
+  ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
+  const int first = pxq::testing::FreeLoopbackPort();
+  Served one(install, first);
+  const int second = pxq::testing::FreeLoopbackPort();
+  Served two(install, second);
+  ASSERT_TRUE(one.Listening() && two.Listening());
+  const std::string a = "localhost:" + std::to_string(first);
+  const std::string b = "localhost:" + std::to_string(second);
+  UseServers(install, a + ";" + b);
+  const std::string run = "run PXQR07 --install " + install.string() + " --conditions " +
+                          Conditions(std::string(R"({"mode": 2, )") + kPlanValues + "}");
+  const std::string tookOver =
+      "pxhost: Application server " + b + " took over: Application server " + a + " not connected";
+
+  const Outcome both = Pxhost(run, "PXQ_PASSWORD=demo-U01");
+  ASSERT_EQ(both.status, 0) << both.out;
+  EXPECT_EQ(both.out.find("took over"), std::string::npos) << both.out;
+
+  one.Stop();
+  const Outcome next = Pxhost(run, "PXQ_PASSWORD=demo-U01");
+  ASSERT_EQ(next.status, 0) << next.out;
+  EXPECT_NE(next.out.find("job: "), std::string::npos) << next.out;
+  // Said once, though the host and the dialog connect several times.
+  const size_t said = next.out.find(tookOver);
+  ASSERT_NE(said, std::string::npos) << next.out;
+  EXPECT_EQ(next.out.find(tookOver, said + 1), std::string::npos) << next.out;
+
+  two.Stop();
+  const Outcome none = Pxhost(run, "PXQ_PASSWORD=demo-U01");
+  EXPECT_EQ(none.status, 9) << none.out;
+  EXPECT_NE(none.out.find("No application server can be reached: Application server " + a +
+                          " not connected"),
+            std::string::npos)
+      << none.out;
+  EXPECT_NE(none.out.find("; Application server " + b + " not connected"), std::string::npos)
+      << none.out;
+}
+
 // The translator library missing beside the plug-in of a Big5 interface: the dialog cannot be
 // made, and the run ends with the library's name in one clear line; the host still runs other
 // plug-ins of the same installation.
 TEST_F(PxhostTest, AMissingTranslatorLibraryIsNamedAndTheHostGoesOn) {
-  const fs::path install = dir_->path() / "big5";
+  const fs::path install = Dir() / "big5";
   ASSERT_EQ(Pxhost("init " + install.string()).status, 0);
   std::string profile = pxq::testing::ReadFile(install / "CorvaneC.ini");
   for (const auto& [from, to] :
@@ -453,5 +540,9 @@ TEST_F(PxhostTest, AMissingTranslatorLibraryIsNamedAndTheHostGoesOn) {
   EXPECT_EQ(other.status, 1) << other.out;
   EXPECT_EQ(nlohmann::json::parse(other.out)["applied"], 0) << other.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PxhostStoreTest,
+                         ::testing::ValuesIn(pxq::appserver::testing::kEngines),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
-#include "appserver/service/jobs.h"
-#include "appserver/store/store.h"
 #include "host/host_setup.h"
 #include "host/login.h"
 #include "host/variant_json.h"
@@ -19,10 +18,22 @@
 namespace pxq::host {
 namespace {
 
-std::set<std::string> JobIds(appserver::Store& store, const std::string& user) {
-  std::set<std::string> ids;
-  for (const auto& job : appserver::ListJobs(store, user, 1000)) ids.insert(job.id);
-  return ids;
+// RecentJobs of the application server: the session user's newest jobs, newest first.
+struct RecentJob {
+  std::string id, program, company;
+};
+std::vector<RecentJob> RecentJobs(const Variant& server) {
+  const Variant answer = Call(server, "RecentJobs", {Variant(1000)});
+  std::vector<RecentJob> jobs;
+  if (!answer.IsArray()) return jobs;
+  const VarArray& rows = answer.Array();
+  for (int i = rows.Low(); i <= rows.High(); ++i) {
+    if (!rows[i].IsArray() || rows[i].Array().Length() < 3) continue;
+    const VarArray& row = rows[i].Array();
+    jobs.push_back({DisplayText(row[row.Low()]), DisplayText(row[row.Low() + 1]),
+                    DisplayText(row[row.Low() + 2])});
+  }
+  return jobs;
 }
 
 // JobStatus(job) of the application server: [status, runs, due, last run, finished,
@@ -48,16 +59,13 @@ bool Finished(const std::string& status) { return status == "D" || status == "F"
 
 // Report files of a job that the server did not list (a job the client ran itself): the files
 // of the company's report folder named after the program and the job.
-nlohmann::json ReportFiles(const Installation& installation, appserver::Store& store,
-                           const std::string& job) {
+nlohmann::json ReportFiles(const Installation& installation, const RecentJob& job) {
   nlohmann::json files = nlohmann::json::array();
-  const auto info = appserver::FindJob(store, job);
-  if (!info) return files;
-  const fs::path folder = installation.ReportFolder() / info->company;
+  const fs::path folder = installation.ReportFolder() / job.company;
   std::error_code ec;
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.path().filename().string().rfind(info->program + job, 0) == 0) {
+    if (entry.path().filename().string().rfind(job.program + job.id, 0) == 0) {
       found.push_back(entry.path().string());
     }
   }
@@ -72,8 +80,11 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
                                const UnattendedOptions& options) {
   auto context = MakeHostContext(installation, std::make_shared<NoUserUi>());
   context->company = conditions.identity.company;
-  auto store = appserver::OpenSqliteStore(installation.StoreFile());
-  const std::set<std::string> before = JobIds(*store, conditions.identity.user);
+  // Every read of the store goes through the application server (in this process or over
+  // TCP), whichever store it uses.
+  const Variant server = ConnectServer(ProfileServer());
+  std::set<std::string> before;
+  for (const RecentJob& j : RecentJobs(server)) before.insert(j.id);
 
   // What the dialog raises, as it raised it (identifier with its arguments, the text filled in).
   std::vector<dialog::TRaisedMessage> raised;
@@ -97,37 +108,35 @@ UnattendedResult RunUnattended(const Installation& installation, const Condition
         {{"id", os::AnsiToUtf8(m.Identifier)}, {"text", os::AnsiToUtf8(m.Text)}});
   }
 
-  std::string job;
+  // The job of the result, else the newest job of the run's user that was not there before
+  // (a direct query's log).
+  std::optional<RecentJob> job;
   const std::string resultText = DisplayText(session.ResultData());
-  if (!resultText.empty() && appserver::FindJob(*store, resultText)) {
-    job = resultText;
-  } else {
-    // The newest job of the run's user that was not there before (a direct query's log).
-    for (const auto& info : appserver::ListJobs(*store, conditions.identity.user, 1000)) {
-      if (!before.count(info.id)) {
-        job = info.id;
-        break;
-      }
-    }
+  const std::vector<RecentJob> after = RecentJobs(server);
+  for (const RecentJob& j : after)
+    if (!resultText.empty() && j.id == resultText) job = j;
+  for (const RecentJob& j : after) {
+    if (job) break;
+    if (!before.count(j.id)) job = j;
   }
-  out["job"] = job.empty() ? nlohmann::json(nullptr) : nlohmann::json(job);
+  out["job"] = job ? nlohmann::json(job->id) : nlohmann::json(nullptr);
   out["package"] =
-      job.empty() ? nlohmann::json(nullptr) : VariantToJson(appserver::JobPackage(*store, job));
+      job ? VariantToJson(Call(server, "JobPackage", {Variant(os::Utf8ToWide(job->id))}))
+          : nlohmann::json(nullptr);
 
   UnattendedResult result;
-  result.status = session.ResultCode() == 1 || !job.empty() ? kExitOk : kExitFailure;
-  if (options.wait && !job.empty()) {
+  result.status = session.ResultCode() == 1 || job ? kExitOk : kExitFailure;
+  if (options.wait && job) {
     // The application server runs the due job: the one in this process while one of its
     // objects lives, or the one over TCP that the client profile names.
-    const Variant server = ConnectServer(ProfileServer());
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.waitSeconds);
-    nlohmann::json status = JobStatus(server, job);
+    nlohmann::json status = JobStatus(server, job->id);
     while (!Finished(status["status"]) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      status = JobStatus(server, job);
+      status = JobStatus(server, job->id);
     }
-    if (status["outputs"].empty()) status["outputs"] = ReportFiles(installation, *store, job);
+    if (status["outputs"].empty()) status["outputs"] = ReportFiles(installation, *job);
     if (!Finished(status["status"])) {
       status["timeout"] = true;
       result.status = kExitFailure;

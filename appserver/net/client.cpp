@@ -3,6 +3,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
@@ -20,19 +21,53 @@ namespace {
 using namespace wire;
 using asio::ip::tcp;
 
+// A server that cannot be reached (as opposed to one that refuses the session): the next one of
+// the list is tried.
+class Unreachable : public AutomationError {
+ public:
+  using AutomationError::AutomationError;
+};
+
+void TellFailover(const std::string& line);
+
 class RemoteServer final : public AutoObject {
  public:
-  RemoteServer(std::string address, int port, std::string serverClass,
+  RemoteServer(std::vector<ServerAddress> servers, std::string serverClass,
                std::optional<Credentials> credentials)
-      : address_(std::move(address)),
-        port_(port),
+      : servers_(std::move(servers)),
         serverClass_(std::move(serverClass)),
         credentials_(std::move(credentials)) {}
   ~RemoteServer() override { Disconnect(); }
 
+  // Opens a session on the server in use, else on the next of the list that can be reached.
   void Connect() {
+    if (servers_.empty()) throw AutomationError("No application server is configured");
+    const size_t first = current_;
+    std::string reasons;
+    for (size_t n = 0; n < servers_.size(); ++n) {
+      current_ = (first + n) % servers_.size();
+      try {
+        ConnectOne();
+      } catch (const Unreachable& e) {
+        if (servers_.size() == 1) throw;
+        reasons += (reasons.empty() ? "" : "; ") + std::string(e.what());
+        continue;
+      }
+      if (n > 0) TellFailover(Where() + " took over: " + reasons);
+      return;
+    }
+    current_ = first;
+    throw AutomationError("No application server can be reached: " + reasons);
+  }
+
+  std::string Server() const {
+    return servers_.empty() ? std::string() : servers_[current_].Text();
+  }
+
+  void ConnectOne() {
     Disconnect();
     const std::string caFile = ClientCaFile();
+    const std::string& address = servers_[current_].host;
     try {
       tls_.emplace(asio::ssl::context::tls_client);
       if (!caFile.empty()) {
@@ -49,27 +84,33 @@ class RemoteServer final : public AutoObject {
     useTls_ = !caFile.empty();
     try {
       tcp::resolver resolver(io_);
-      asio::connect(stream_->lowest_layer(), resolver.resolve(address_, std::to_string(port_),
-                                                              tcp::resolver::numeric_service));
+      asio::connect(stream_->lowest_layer(),
+                    resolver.resolve(address, std::to_string(servers_[current_].port),
+                                     tcp::resolver::numeric_service));
       stream_->lowest_layer().set_option(tcp::no_delay(true));
     } catch (const std::exception& e) {
       Disconnect();
-      throw AutomationError(Where() + " not connected: " + e.what());
+      throw Unreachable(Where() + " not connected: " + e.what());
     }
     if (useTls_) {
       try {
-        SSL_set_tlsext_host_name(stream_->native_handle(), address_.c_str());
+        SSL_set_tlsext_host_name(stream_->native_handle(), address.c_str());
         stream_->set_verify_mode(asio::ssl::verify_peer);
-        stream_->set_verify_callback(asio::ssl::host_name_verification(address_));
+        stream_->set_verify_callback(asio::ssl::host_name_verification(address));
         stream_->handshake(asio::ssl::stream_base::client);
       } catch (const std::exception& e) {
         Disconnect();
-        throw AutomationError(Where() + ": no TLS connection (" + e.what() + ")");
+        throw Unreachable(Where() + ": no TLS connection (" + e.what() + ")");
       }
     }
     Message hello{MessageKind::Hello, serverClass_, Variant(), {}};
     hello.credentials = credentials_ ? *credentials_ : ClientCredentials();
-    const Message answer = Exchange(hello);
+    Message answer;
+    try {
+      answer = Exchange(hello);
+    } catch (const AutomationError& e) {
+      throw Unreachable(e.what());  // the connection was lost while the session opened
+    }
     if (answer.kind != MessageKind::Answer) {
       Disconnect();
       throw AutomationError(Where() + " refused the session for " + serverClass_ + ": " +
@@ -117,9 +158,7 @@ class RemoteServer final : public AutoObject {
   std::string ClassName() const override { return serverClass_ + " (remote)"; }
 
  private:
-  std::string Where() const {
-    return "Application server " + address_ + ":" + std::to_string(port_);
-  }
+  std::string Where() const { return "Application server " + Server(); }
   void Disconnect() {
     if (stream_) {
       asio::error_code ignored;
@@ -161,8 +200,8 @@ class RemoteServer final : public AutoObject {
     }
   }
 
-  std::string address_;
-  int port_;
+  std::vector<ServerAddress> servers_;
+  size_t current_ = 0;  // the server in use, or tried first on the next connection
   std::string serverClass_;
   std::optional<Credentials> credentials_;  // else the process's
   asio::io_context io_;
@@ -185,17 +224,81 @@ std::optional<std::string>& StoredCaFile() {
 
 }  // namespace
 
+std::string ServerAddress::Text() const { return host + ":" + std::to_string(port); }
+
+std::vector<ServerAddress> ProfileServers() {
+  config::TCorvaneIniC ini;
+  std::vector<ServerAddress> servers;
+  if (!ini.ErrorId.empty() || !ini.ServerList.IsArray() || ini.ServerList.Array().DimCount() != 2)
+    return servers;
+  const VarArray& list = ini.ServerList.Array();
+  for (int i = list.Low(2); i <= list.High(2); ++i) {
+    ServerAddress s{list.At(list.Low(1), i).ToAnsi(), list.At(list.Low(1) + 1, i).ToInt32()};
+    if (s.host != "127.0.0.1") servers.push_back(std::move(s));
+  }
+  return servers;
+}
+
+namespace {
+
+// `address:port` first, then the other servers of the profile's list when it lists that one.
+std::vector<ServerAddress> WithProfileServers(const std::string& address, int port) {
+  const ServerAddress given{address, port};
+  std::vector<ServerAddress> servers{given};
+  const std::vector<ServerAddress> listed = ProfileServers();
+  const auto same = [&](const ServerAddress& s) { return s.host == address && s.port == port; };
+  const auto at = std::find_if(listed.begin(), listed.end(), same);
+  if (at == listed.end()) return servers;
+  const size_t start = static_cast<size_t>(at - listed.begin());
+  for (size_t n = 1; n < listed.size(); ++n) {
+    const ServerAddress& s = listed[(start + n) % listed.size()];
+    if (!same(s)) servers.push_back(s);
+  }
+  return servers;
+}
+
+std::mutex observerMutex;
+std::function<void(const std::string&)>& FailoverObserver() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
+void TellFailover(const std::string& line) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard lock(observerMutex);
+    observer = FailoverObserver();
+  }
+  if (observer) observer(line);
+}
+
+}  // namespace
+
 AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass) {
-  auto server = std::make_shared<RemoteServer>(address, port, serverClass, std::nullopt);
-  server->Connect();
-  return server;
+  return ConnectAppServer(WithProfileServers(address, port), serverClass, std::nullopt);
 }
 
 AutoRef ConnectAppServer(const std::string& address, int port, const std::string& serverClass,
                          Credentials credentials) {
-  auto server = std::make_shared<RemoteServer>(address, port, serverClass, std::move(credentials));
+  return ConnectAppServer(WithProfileServers(address, port), serverClass, std::move(credentials));
+}
+
+AutoRef ConnectAppServer(std::vector<ServerAddress> servers, const std::string& serverClass,
+                         std::optional<Credentials> credentials) {
+  auto server =
+      std::make_shared<RemoteServer>(std::move(servers), serverClass, std::move(credentials));
   server->Connect();
   return server;
+}
+
+std::string ConnectedServer(const AutoRef& server) {
+  const auto* remote = dynamic_cast<const RemoteServer*>(server.get());
+  return remote ? remote->Server() : std::string();
+}
+
+void SetFailoverObserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard lock(observerMutex);
+  FailoverObserver() = std::move(observer);
 }
 
 void SetClientCredentials(Credentials credentials) {

@@ -24,9 +24,11 @@ using asio::ip::tcp;
 
 bool IsReportCounterMethod(std::string_view name) {
   static const char* const methods[] = {
-      "LoadTable",  "AS_GetRecords", "InsertConTable", "DeleteConTable", "ChangeConName",
-      "GetPower",   "Request",       "Request1",       "ErrorDescript",  "UpdateStatus1",
-      "QueryTable", "GetSysInfo",    "JobStatus",      "AS_FetchBlobs"};
+      "LoadTable", "AS_GetRecords", "InsertConTable", "DeleteConTable", "ChangeConName", "GetPower",
+      "Request", "Request1", "ErrorDescript", "UpdateStatus1", "QueryTable", "GetSysInfo",
+      "JobStatus", "AS_FetchBlobs",
+      // The host's reads (host_reads.h).
+      "RecentJobs", "JobPackage", "Notifications", "SimpleSelect"};
   for (const char* m : methods)
     if (SameName(name, m)) return true;
   for (const char* m : kJobQueueMethods)

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "appserver/service/auth.h"
+#include "appserver/service/host_reads.h"
 #include "appserver/service/job_queue.h"
 #include "appserver/service/jobs.h"
 #include "appserver/service/registers.h"
@@ -118,17 +119,7 @@ void TdmReportCounter::RequireCompany(const std::string& company) const {
 // A job of the session's company that is the session user's own, or (`admin`) any job of the
 // company for the company's report administrator.
 JobInfo TdmReportCounter::RequireJob(const std::string& id, bool admin) {
-  const auto job = FindJob(store(), id);
-  if (identity_.user.empty()) {
-    if (!job) throw AutomationError("No job " + Quoted(id));
-    return *job;
-  }
-  // A job that does not exist is refused like another user's, so that a session cannot tell
-  // which job numbers are in use.
-  if (!job || job->company != identity_.company ||
-      (job->user != identity_.user && !(admin && identity_.reportAdmin)))
-    throw AccessDenied("作业 " + Quoted(id) + " 不属于会话用户 " + identity_.user);
-  return *job;
+  return VisibleJob(store(), identity_, id, admin);
 }
 
 std::string TdmReportCounter::Reason(const std::exception& e) {
@@ -317,6 +308,12 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
   if (auto answer = CallJobQueue(method, args, store(), identity_,
                                  {context_->clock(), cp, context_->reportsRoot}))
     return *answer;
+  try {
+    if (auto answer = HostRead(store(), identity_, method, args, cp)) return std::move(*answer);
+  } catch (const std::exception& e) {
+    lastError_ = Reason(e);
+    throw AutomationError(lastError_);
+  }
   throw AutomationError("Unknown method " + std::string(name) + " of " + kReportCounterClass);
 }
 

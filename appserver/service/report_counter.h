@@ -37,6 +37,7 @@
 //                                                       (of that run; every job for an empty
 //                                                       job) read; answers how many
 //   QueueList, QueueSummary, QueueSeen, QueueDetails, QueueAction   the job queue (job_queue.h)
+//   RecentJobs, JobPackage, Notifications, SimpleSelect   the host's reads (host_reads.h)
 // Any other name raises AutomationError "Unknown method ...".
 //
 // Every call is the session's identity's (identity.h): a session without a user is refused for

@@ -112,15 +112,40 @@ std::vector<std::string> WorkFolders(const Lines& lines, const std::string& inst
   return folders;
 }
 
-// "host1;host2" -> [0..1, 0..1]: hosts in row 0, the port in every column of row 1. The pieces
-// are not trimmed.
+// A piece "host:port" or "[address]:port" with a port from 1 to 65535: the host and that port;
+// "[address]" the address; anything else is a host alone. Without a port of its own a host takes
+// the key's port.
+std::pair<std::string, int32_t> HostAndPort(std::string_view piece, int32_t port) {
+  if (piece.size() > 2 && piece.front() == '[' && piece.back() == ']')
+    return {std::string(piece.substr(1, piece.size() - 2)), port};
+  const size_t colon = piece.rfind(':');
+  if (colon == std::string_view::npos || colon + 1 == piece.size() || colon + 6 < piece.size())
+    return {std::string(piece), port};
+  int32_t own = 0;
+  for (const char c : piece.substr(colon + 1)) {
+    if (c < '0' || c > '9') return {std::string(piece), port};
+    own = own * 10 + (c - '0');
+  }
+  std::string_view host = piece.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string_view::npos) {
+    return {std::string(piece), port};  // an IPv6 address without brackets has no port
+  }
+  if (own < 1 || own > 65535 || host.empty()) return {std::string(piece), port};
+  return {std::string(host), own};
+}
+
+// "host1;host2:7212" -> [0..1, 0..1]: hosts in row 0, their ports in row 1 (the key's port for
+// a host without its own). The pieces are not trimmed.
 Variant HostList(std::string_view hosts, int32_t port) {
   VarArray list(0, 1, 0, 0);
   for (int i = 0;; ++i) {
     const size_t separator = hosts.find(';');
     list.Redim(i);
-    list.At(0, i) = Variant(std::string(hosts.substr(0, separator)));
-    list.At(1, i) = Variant(port);
+    const auto [host, own] = HostAndPort(hosts.substr(0, separator), port);
+    list.At(0, i) = Variant(host);
+    list.At(1, i) = Variant(own);
     if (separator == std::string_view::npos) break;
     hosts.remove_prefix(separator + 1);
   }

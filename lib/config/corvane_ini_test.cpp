@@ -118,6 +118,7 @@ TEST_F(CorvaneIniTest, ClientHostListAndPort) {
     const char* port;
     std::vector<std::string> expected;  // empty: "E;000016"
     int64_t expectedPort;
+    std::vector<int64_t> ports = {};  // each host's own port, when not all are expectedPort
   } cases[] = {
       {std::nullopt, "", {"127.0.0.1"}, 211},
       {"srv", "212", {"srv"}, 212},
@@ -126,6 +127,11 @@ TEST_F(CorvaneIniTest, ClientHostListAndPort) {
       {"a;;", " ", {"a", ""}, 211},       // only one ";" is removed from the end
       {"", "", {}, 0},
       {" ; ", "", {}, 0},
+      // The list form: a host may name its own port.
+      {"app1:7211;app2:7212;app3", "211", {"app1", "app2", "app3"}, 0, {7211, 7212, 211}},
+      {"[::1]:7300;::1;[fe80::1]", "211", {"::1", "::1", "fe80::1"}, 0, {7300, 211, 211}},
+      // Not a port: the piece stays a host.
+      {"a:0;b:65536;c:x;d:;:80", "212", {"a:0", "b:65536", "c:x", "d:", ":80"}, 212},
   };
   for (const auto& c : cases) {
     std::string text = "[Server Information]\nServerPort=" + std::string(c.port) + "\n";
@@ -143,8 +149,10 @@ TEST_F(CorvaneIniTest, ClientHostListAndPort) {
     EXPECT_EQ(ini.ErrorId, "") << label;
     ASSERT_TRUE(ini.ServerList.IsArray()) << label;
     ASSERT_EQ(ini.ServerList.Array().Length(2), static_cast<int>(c.expected.size())) << label;
-    for (int i = 0; i < static_cast<int>(c.expected.size()); ++i)
-      EXPECT_EQ(Column(ini.ServerList, i), std::make_pair(c.expected[i], c.expectedPort)) << label;
+    for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
+      const int64_t port = c.ports.empty() ? c.expectedPort : c.ports[static_cast<size_t>(i)];
+      EXPECT_EQ(Column(ini.ServerList, i), std::make_pair(c.expected[i], port)) << label;
+    }
     EXPECT_EQ(ini.WorkDLLPath, std::vector<std::string>{"/x/"}) << label;
   }
 }
