@@ -4,6 +4,7 @@
 #include "lib/report/base_rpt.h"
 
 #include <exception>
+#include <initializer_list>
 
 #include "lib/package/package.h"
 #include "lib/report/running_win.h"
@@ -45,7 +46,7 @@ TfrmBaseRpt::TfrmBaseRpt(TComponent* owner) : options::TfrmBaseOpt(owner) {
 }
 
 void TfrmBaseRpt::FindComponents() {
-  auto find = [this]<class T>(T*& field, const char* name) {
+  auto find = [this]<class T>(TComponentRef<T>& field, const char* name) {
     field = dynamic_cast<T*>(FindComponent(name));
   };
 #define PXQ_FIND(name) find(name, #name)
@@ -125,7 +126,8 @@ void TfrmBaseRpt::DescribeProgram() {
   int dateType = util::StrToIntDef(GetSetting("Sys001"), 1);
   if (dateType < 1 || dateType > 5) dateType = 1;
   if (cboDateType) cboDateType->SetItemIndex(dateType - 1);
-  for (TEdit* e : {edNote1, edNote2, edNote3, edSignIn1, edSignIn2, edSignIn3})
+  for (TEdit* e :
+       std::initializer_list<TEdit*>{edNote1, edNote2, edNote3, edSignIn1, edSignIn2, edSignIn3})
     if (e) e->SetMaxLength(255);
   SetWidth(Width() + 80);
 }
@@ -179,8 +181,9 @@ void TfrmBaseRpt::LoadNoteDefaults() {
     edSignIn3->SetText(RowText(row, 11));
     btnSignIn->SetEnabled(RowText(row, 7) == "Y");
   }
-  for (TEdit* e : {edNoteID, edNote1, edNote2, edNote3}) e->SetReadOnly(!btnNote->Enabled());
-  for (TEdit* e : {edSignInID, edSignIn1, edSignIn2, edSignIn3})
+  for (TEdit* e : std::initializer_list<TEdit*>{edNoteID, edNote1, edNote2, edNote3})
+    e->SetReadOnly(!btnNote->Enabled());
+  for (TEdit* e : std::initializer_list<TEdit*>{edSignInID, edSignIn1, edSignIn2, edSignIn3})
     e->SetReadOnly(!btnSignIn->Enabled());
 }
 
@@ -285,7 +288,7 @@ void TfrmBaseRpt::HandleF2Key(Word key, TControl* control) {
 
 void TfrmBaseRpt::ListStateControls() {
   options::TfrmBaseOpt::ListStateControls();
-  for (TGroupBox* group : {grpNote, grpSignIn}) {
+  for (TGroupBox* group : std::initializer_list<TGroupBox*>{grpNote, grpSignIn}) {
     if (!group) continue;
     for (int i = 0; i < group->ControlCount(); ++i) {
       TControl* c = group->Controls(i);
@@ -344,7 +347,7 @@ void TfrmBaseRpt::CodeExit(TObject* sender) {
 void TfrmBaseRpt::btnPeriodRptClick(TObject* sender) {
   btnPeriodClick(sender);
   if (Periodic()) {
-    for (TButton* b : {btnQuery, btnDesign})
+    for (TButton* b : std::initializer_list<TButton*>{btnQuery, btnDesign})
       if (b) b->SetEnabled(false);
     if (btnWebDesign) btnWebDesign->SetEnabled(false);
   } else {

@@ -46,39 +46,39 @@ class TfrmBaseRpt : public options::TfrmBaseOpt {
   explicit TfrmBaseRpt(vcl::TComponent* owner);
   ~TfrmBaseRpt() override;
 
-  // --- System page
-  vcl::TLabel* lblDateType = nullptr;
-  vcl::TComboBox* cboDateType = nullptr;
-  vcl::TGroupBox* grpGenType = nullptr;
-  vcl::TCheckBox* chkView = nullptr;
-  vcl::TCheckBox* chkHTML = nullptr;
-  vcl::TCheckBox* chkDirectPrint = nullptr;
-  vcl::TGroupBox* grpNote = nullptr;
-  vcl::TLabel* lblNoteID = nullptr;
-  vcl::TEdit* edNoteID = nullptr;
-  controls::TF2Button* btnNote = nullptr;
-  vcl::TLabel* lblNote1 = nullptr;
-  vcl::TLabel* lblNote2 = nullptr;
-  vcl::TLabel* lblNote3 = nullptr;
-  vcl::TEdit* edNote1 = nullptr;
-  vcl::TEdit* edNote2 = nullptr;
-  vcl::TEdit* edNote3 = nullptr;
-  vcl::TCheckBox* chkNoteEPPrint = nullptr;
-  vcl::TGroupBox* grpSignIn = nullptr;
-  vcl::TLabel* lblSignInID = nullptr;
-  vcl::TEdit* edSignInID = nullptr;
-  controls::TF2Button* btnSignIn = nullptr;
-  vcl::TLabel* lblSignIn1 = nullptr;
-  vcl::TLabel* lblSignIn2 = nullptr;
-  vcl::TLabel* lblSignIn3 = nullptr;
-  vcl::TEdit* edSignIn1 = nullptr;
-  vcl::TEdit* edSignIn2 = nullptr;
-  vcl::TEdit* edSignIn3 = nullptr;
-  vcl::TCheckBox* chkSignInEPPrint = nullptr;
+  // --- System page (each field becomes null when its component is freed)
+  vcl::TComponentRef<vcl::TLabel> lblDateType;
+  vcl::TComponentRef<vcl::TComboBox> cboDateType;
+  vcl::TComponentRef<vcl::TGroupBox> grpGenType;
+  vcl::TComponentRef<vcl::TCheckBox> chkView;
+  vcl::TComponentRef<vcl::TCheckBox> chkHTML;
+  vcl::TComponentRef<vcl::TCheckBox> chkDirectPrint;
+  vcl::TComponentRef<vcl::TGroupBox> grpNote;
+  vcl::TComponentRef<vcl::TLabel> lblNoteID;
+  vcl::TComponentRef<vcl::TEdit> edNoteID;
+  vcl::TComponentRef<controls::TF2Button> btnNote;
+  vcl::TComponentRef<vcl::TLabel> lblNote1;
+  vcl::TComponentRef<vcl::TLabel> lblNote2;
+  vcl::TComponentRef<vcl::TLabel> lblNote3;
+  vcl::TComponentRef<vcl::TEdit> edNote1;
+  vcl::TComponentRef<vcl::TEdit> edNote2;
+  vcl::TComponentRef<vcl::TEdit> edNote3;
+  vcl::TComponentRef<vcl::TCheckBox> chkNoteEPPrint;
+  vcl::TComponentRef<vcl::TGroupBox> grpSignIn;
+  vcl::TComponentRef<vcl::TLabel> lblSignInID;
+  vcl::TComponentRef<vcl::TEdit> edSignInID;
+  vcl::TComponentRef<controls::TF2Button> btnSignIn;
+  vcl::TComponentRef<vcl::TLabel> lblSignIn1;
+  vcl::TComponentRef<vcl::TLabel> lblSignIn2;
+  vcl::TComponentRef<vcl::TLabel> lblSignIn3;
+  vcl::TComponentRef<vcl::TEdit> edSignIn1;
+  vcl::TComponentRef<vcl::TEdit> edSignIn2;
+  vcl::TComponentRef<vcl::TEdit> edSignIn3;
+  vcl::TComponentRef<vcl::TCheckBox> chkSignInEPPrint;
   // --- Bottom bar
-  vcl::TButton* btnQuery = nullptr;
-  vcl::TButton* btnDesign = nullptr;
-  vcl::TButton* btnWebDesign = nullptr;  // the later edition's
+  vcl::TComponentRef<vcl::TButton> btnQuery;
+  vcl::TComponentRef<vcl::TButton> btnDesign;
+  vcl::TComponentRef<vcl::TButton> btnWebDesign;  // the later edition's
 
   // The report layout suffix: `text` trimmed, in upper case, cut to 10 characters.
   void SetExtName(std::string_view text);

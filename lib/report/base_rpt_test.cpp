@@ -196,6 +196,24 @@ TEST(TfrmBaseRpt, PackageEntriesOfTheReportBase) {
   EXPECT_FALSE(Has(form->StateControls, "chkView"));
 }
 
+// A freed component leaves no dangling field: the fields follow their components, and the hooks
+// skip the buttons that are gone.
+TEST(TfrmBaseRpt, FieldsOfFreedComponentsBecomeNull) {
+  Fixture f;
+  auto form = f.Dialog();
+  delete form->btnNote.Get();
+  delete form->btnQuery.Get();
+  delete form->btnWebDesign.Get();
+  EXPECT_EQ(form->btnNote.Get(), nullptr);
+  EXPECT_EQ(form->btnQuery.Get(), nullptr);
+  EXPECT_EQ(form->btnWebDesign.Get(), nullptr);
+  EXPECT_NE(form->btnDesign.Get(), nullptr);
+  form->LayoutSystemPage();
+  form->btnPeriod->Click();
+  form->btnPeriod->Click();
+  EXPECT_EQ(form->btnDesign->Enabled(), form->LocalServer());
+}
+
 TEST(TfrmBaseRpt, DateTypesFollowTheCompanySettings) {
   struct Case {
     const char* sys001;
