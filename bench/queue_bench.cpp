@@ -43,8 +43,10 @@ void FillJobs(Store& store) {
   periodicSpec.periodic = true;
   periodicSpec.pattern = Variant(VarArray::Of({Variant(0), Variant("1")}));
   periodicSpec.range = Variant(VarArray::Of({Variant("20240501"), Variant(0)}));
-  const std::string periodic =
-      wire::ToHex(wire::EncodeVariant(appserver::testing::MakePackage(periodicSpec)));
+  const Variant periodicPackage = appserver::testing::MakePackage(periodicSpec);
+  const std::string periodic = wire::ToHex(wire::EncodeVariant(periodicPackage));
+  // What registration keeps of a periodic job's schedule.
+  const std::string schedule = wire::ToHex(wire::EncodeVariant(periodicPackage.Array()[3]));
   const char* users[] = {"U01", "U02", "U04", "DS", "U03"};
   Rows rows;
   for (int i = 0; i < kJobs; ++i) {
@@ -61,11 +63,12 @@ void FillJobs(Store& store) {
                                        : "W"),
                     Variant(isPeriodic ? 2 : 0), Variant(isPeriodic ? "Y" : "N"),
                     Variant(done ? 1 : 0), Variant(done ? std::string(day) + "090001" : ""),
-                    Variant(isPeriodic ? periodic : package)});
+                    Variant(isPeriodic ? periodic : package),
+                    Variant(isPeriodic ? schedule : std::string())});
     if (rows.size() == 1000 || i + 1 == kJobs) {
       InsertRows(store, "JOBS",
                  {"JOB_ID", "PROGRAM", "COMPANY", "USER_ID", "CREATED", "DUE", "STATUS", "GEN_MODE",
-                  "PERIODIC", "RUNS", "FINISHED", "PACKAGE"},
+                  "PERIODIC", "RUNS", "FINISHED", "PACKAGE", "SCHEDULE"},
                  rows);
       rows.clear();
     }
@@ -99,7 +102,8 @@ int main() {
     sqlite3_prepare_v2(
         db,
         "SELECT J.JOB_ID, J.PROGRAM, J.USER_ID, J.CREATED, J.DUE, J.LAST_RUN, J.FINISHED, "
-        "J.STATUS, J.HELD, J.GEN_MODE, J.PERIODIC, J.RUNS, A.MB002, A.MB003, A.MB009 FROM JOBS J "
+        "J.STATUS, J.HELD, J.GEN_MODE, J.PERIODIC, J.RUNS, A.MB002, A.MB003, A.MB009, J.SCHEDULE "
+        "FROM JOBS J "
         "LEFT JOIN ADMMB A ON A.COMPANY = J.COMPANY AND A.MB001 = J.PROGRAM WHERE J.COMPANY = ? "
         "AND J.USER_ID = ? ORDER BY J.JOB_ID DESC LIMIT 100",
         -1, &stmt, nullptr);
@@ -108,7 +112,7 @@ int main() {
     std::vector<std::vector<std::string>> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       std::vector<std::string> row;
-      for (int c = 0; c < 15; ++c) {
+      for (int c = 0; c < 16; ++c) {
         const auto* text = sqlite3_column_text(stmt, c);
         row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 
 #include "appserver/service/job_queue_client.h"
@@ -28,7 +29,7 @@ constexpr const char* kStateWhere[kJobStateCount] = {
 constexpr const char* kRowColumns =
     "J.JOB_ID, J.PROGRAM, J.USER_ID, J.CREATED, J.DUE, J.LAST_RUN, J.FINISHED, J.STATUS, J.HELD, "
     "J.GEN_MODE, J.PERIODIC, J.RUNS, COALESCE(A.MB002, ''), COALESCE(A.MB003, ''), "
-    "COALESCE(A.MB009, '')";
+    "COALESCE(A.MB009, ''), J.SCHEDULE";
 constexpr const char* kRowFrom =
     " FROM JOBS J LEFT JOIN ADMMB A ON A.COMPANY = J.COMPANY AND A.MB001 = J.PROGRAM";
 
@@ -59,25 +60,34 @@ std::string Seen(Store& store, const SessionIdentity& who) {
   return rows.empty() ? std::string() : Text(rows[0][0]);
 }
 
-JobRow ReadRow(const Row& r, const std::string& seen) {
+// A row of kRowColumns; `texts` are its columns as texts.
+JobRow ReadRow(const Store::TextRow& r, const std::string& seen) {
   JobRow row;
   std::string* texts[] = {&row.id,  &row.program, &row.user,     &row.created,
                           &row.due, &row.lastRun, &row.finished, &row.status};
-  for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = Text(r[i]);
-  row.state = StateOfJob(row.status, Text(r[8]) == "Y");
-  row.mode = static_cast<int>(Int(r[9]));
-  row.periodic = Text(r[10]) == "Y";
-  row.runs = static_cast<int>(Int(r[11]));
-  for (int i = 0; i < 3; ++i) row.programNames[i] = Text(r[12 + i]);
+  for (size_t i = 0; i < std::size(texts); ++i) texts[i]->assign(r[i]);
+  row.state = StateOfJob(row.status, r[8] == "Y");
+  row.mode = std::atoi(std::string(r[9]).c_str());
+  row.periodic = r[10] == "Y";
+  row.runs = std::atoi(std::string(r[11]).c_str());
+  for (int i = 0; i < 3; ++i) row.programNames[i].assign(r[12 + i]);
   row.unread = !row.finished.empty() && row.finished > seen;
+  if (row.periodic && !r[15].empty()) {
+    try {
+      row.schedule = wire::DecodeVariant(wire::FromHex(std::string(r[15])));
+    } catch (const std::exception&) {
+      // A damaged schedule is read from the package below.
+    }
+  }
   return row;
 }
 
-// The schedules of the periodic rows, from their stored packages (one query for the page).
+// The schedules of periodic rows that do not keep theirs apart (jobs of older stores), from
+// their stored packages, in one query.
 void FillSchedules(Store& store, std::vector<JobRow>& rows) {
   std::map<std::string, JobRow*> periodic;
   for (JobRow& r : rows)
-    if (r.periodic) periodic[r.id] = &r;
+    if (r.periodic && r.schedule.IsEmpty()) periodic[r.id] = &r;
   if (periodic.empty()) return;
   std::string sql = "SELECT JOB_ID, PACKAGE FROM JOBS WHERE JOB_ID IN (";
   Params params;
@@ -298,17 +308,15 @@ JobPage ListQueue(Store& store, const SessionIdentity& who, const JobQuery& quer
   params.emplace_back(query.pageSize + 1);
   const std::string seen = Seen(store, who);
   JobPage page;
-  const Rows rows = store.Query(std::string("SELECT ") + kRowColumns + kRowFrom + " WHERE " +
-                                    where + " ORDER BY J.JOB_ID DESC LIMIT ?",
-                                params);
-  page.rows.reserve(rows.size());
-  for (const Row& r : rows) {
-    if (page.rows.size() == static_cast<size_t>(query.pageSize)) {
-      page.next = page.rows.back().id;
-      break;
-    }
-    page.rows.push_back(ReadRow(r, seen));
-  }
+  page.rows.reserve(static_cast<size_t>(query.pageSize));
+  store.QueryTexts(std::string("SELECT ") + kRowColumns + kRowFrom + " WHERE " + where +
+                       " ORDER BY J.JOB_ID DESC LIMIT ?",
+                   params, [&](const Store::TextRow& r) {
+                     if (page.rows.size() == static_cast<size_t>(query.pageSize))
+                       page.next = page.rows.back().id;
+                     else
+                       page.rows.push_back(ReadRow(r, seen));
+                   });
   FillSchedules(store, page.rows);
   return page;
 }
@@ -441,8 +449,13 @@ std::optional<Variant> CallJobQueue(std::string_view method, const std::vector<V
                                     const JobQueueContext& context) {
   const auto arg = [&](size_t i) { return i < args.size() ? args[i] : Variant(); };
   const auto answer = [](JobQueueOutcome outcome, const std::string& reason, Variant payload) {
-    return Variant(
-        VarArray::Of({Variant(static_cast<int>(outcome)), OutText(reason), std::move(payload)}));
+    // Moved in: a braced list would copy the payload, a whole page.
+    std::vector<Variant> elements;
+    elements.reserve(3);
+    elements.emplace_back(static_cast<int>(outcome));
+    elements.emplace_back(OutText(reason));
+    elements.emplace_back(std::move(payload));
+    return Variant(VarArray::Of(std::move(elements)));
   };
   const auto text = [&](size_t i) {
     const std::string t = InText(arg(i), context.codePage);

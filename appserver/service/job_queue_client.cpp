@@ -1,21 +1,21 @@
 #include "appserver/service/job_queue_client.h"
 
 #include "appserver/service/texts.h"
+#include "appserver/store/store.h"
 #include "platform/automation/automation.h"
 
 namespace pxq::appserver {
 
 namespace {
 
-// Texts travel wide; a reader takes wide or narrow (GB) texts alike.
-constexpr int kCodePage = 936;
+// The queue's answers carry their texts as narrow UTF-8 (a page holds a thousand of them, and
+// widening each and narrowing it back would cost more than reading the rows); a reader takes
+// wide texts too.
+Variant U8(std::string_view text) { return Variant(std::string(text)); }
 
 std::string Str(const Variant& v) {
-  try {
-    return InText(v, kCodePage);
-  } catch (const std::exception&) {
-    return {};
-  }
+  if (v.IsNarrow()) return v.Narrow();
+  return v.IsWide() ? Text(v) : std::string();
 }
 
 int Num(const Variant& v) {
@@ -27,6 +27,15 @@ int Num(const Variant& v) {
 }
 
 Variant Array(std::vector<Variant> elements) { return Variant(VarArray::Of(std::move(elements))); }
+
+// An array of the values given, moved in (a braced list would copy each, whole pages included).
+template <class... Values>
+Variant Tuple(Values&&... values) {
+  std::vector<Variant> elements;
+  elements.reserve(sizeof...(values));
+  (elements.emplace_back(std::forward<Values>(values)), ...);
+  return Array(std::move(elements));
+}
 
 // Element `i` of a one-dimensional array without a copy; empty when it has none. Answers hold
 // whole pages, so they are read in place.
@@ -46,7 +55,7 @@ const std::vector<Variant>& Items(const Variant& v) {
 Variant Texts(const std::vector<std::string>& texts) {
   std::vector<Variant> out;
   out.reserve(texts.size());
-  for (const std::string& t : texts) out.push_back(OutText(t));
+  for (const std::string& t : texts) out.push_back(U8(t));
   return Array(std::move(out));
 }
 
@@ -62,11 +71,10 @@ JobState StateFrom(const Variant& v) {
 }
 
 Variant RowToVariant(const JobRow& r) {
-  return Array({OutText(r.id), OutText(r.program), OutText(r.user), OutText(r.created),
-                OutText(r.due), OutText(r.lastRun), OutText(r.finished), OutText(r.status),
-                Variant(static_cast<int>(r.state)), Variant(r.mode), Variant(r.periodic ? 1 : 0),
-                Variant(r.runs), Variant(r.unread ? 1 : 0), OutText(r.programNames[0]),
-                OutText(r.programNames[1]), OutText(r.programNames[2]), r.schedule});
+  return Tuple(U8(r.id), U8(r.program), U8(r.user), U8(r.created), U8(r.due), U8(r.lastRun),
+               U8(r.finished), U8(r.status), Variant(static_cast<int>(r.state)), Variant(r.mode),
+               Variant(r.periodic ? 1 : 0), Variant(r.runs), Variant(r.unread ? 1 : 0),
+               U8(r.programNames[0]), U8(r.programNames[1]), U8(r.programNames[2]), r.schedule);
 }
 
 JobRow RowFrom(const Variant& v) {
@@ -100,8 +108,10 @@ const Variant& Payload(const Variant& answer) {
 Variant JobQueryToVariant(const JobQuery& q) {
   std::vector<Variant> states;
   for (JobState s : q.states) states.emplace_back(static_cast<int>(s));
-  return Array({Array(std::move(states)), OutText(q.program), OutText(q.from), OutText(q.to),
-                OutText(q.search), OutText(q.after), Variant(q.pageSize), Texts(q.ids)});
+  std::vector<Variant> ids;  // a request's texts travel wide, as every caller's
+  for (const std::string& id : q.ids) ids.push_back(OutText(id));
+  return Tuple(Array(std::move(states)), OutText(q.program), OutText(q.from), OutText(q.to),
+               OutText(q.search), OutText(q.after), Variant(q.pageSize), Array(std::move(ids)));
 }
 
 JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
@@ -158,7 +168,7 @@ Variant JobPageToVariant(const JobPage& page) {
   std::vector<Variant> rows;
   rows.reserve(page.rows.size());
   for (const JobRow& r : page.rows) rows.push_back(RowToVariant(r));
-  return Array({Array(std::move(rows)), OutText(page.next)});
+  return Tuple(Array(std::move(rows)), U8(page.next));
 }
 
 JobPage JobPageFromVariant(const Variant& v) {
@@ -171,7 +181,7 @@ JobPage JobPageFromVariant(const Variant& v) {
 Variant JobSummaryToVariant(const JobSummary& s) {
   std::vector<Variant> counts;
   for (int n : s.byState) counts.emplace_back(n);
-  return Array({Variant(s.total), Variant(s.unread), Array(std::move(counts)), OutText(s.seen)});
+  return Tuple(Variant(s.total), Variant(s.unread), Array(std::move(counts)), U8(s.seen));
 }
 
 JobSummary JobSummaryFromVariant(const Variant& v) {
@@ -187,15 +197,15 @@ JobSummary JobSummaryFromVariant(const Variant& v) {
 Variant JobDetailsToVariant(const JobDetails& d) {
   std::vector<Variant> runs, notes;
   for (const JobRun& r : d.runs)
-    runs.push_back(Array({Variant(r.run), OutText(r.started), OutText(r.finished),
-                          OutText(r.outcome), Texts(r.messages), Texts(r.outputs)}));
+    runs.push_back(Tuple(Variant(r.run), U8(r.started), U8(r.finished), U8(r.outcome),
+                         Texts(r.messages), Texts(r.outputs)));
   for (const Notification& n : d.notifications)
     notes.push_back(
         Texts({n.job, std::to_string(n.run), n.recipient, n.channel, n.name, n.kind, n.address,
                n.company, n.program, n.user, n.subject, n.text, n.stamp, n.status}));
-  return Array({RowToVariant(d.job), OutText(d.company), OutText(d.dataSource), OutText(d.kind),
-                OutText(d.origin), OutText(d.workstation), OutText(d.claimedBy), d.package,
-                Array(std::move(runs)), Array(std::move(notes))});
+  return Tuple(RowToVariant(d.job), U8(d.company), U8(d.dataSource), U8(d.kind), U8(d.origin),
+               U8(d.workstation), U8(d.claimedBy), d.package, Array(std::move(runs)),
+               Array(std::move(notes)));
 }
 
 JobDetails JobDetailsFromVariant(const Variant& v) {
@@ -232,8 +242,8 @@ JobDetails JobDetailsFromVariant(const Variant& v) {
 }
 
 Variant JobActionResultToVariant(const JobActionResult& r) {
-  return Array({Variant(static_cast<int>(r.outcome)), OutText(r.reason), OutText(r.job),
-                Variant(r.removedFiles), Variant(r.keptFiles)});
+  return Tuple(Variant(static_cast<int>(r.outcome)), U8(r.reason), U8(r.job),
+               Variant(r.removedFiles), Variant(r.keptFiles));
 }
 
 JobActionResult JobActionResultFromVariant(const Variant& v) {

@@ -307,7 +307,7 @@ Variant TdmReportCounter::Dispatch(std::string_view name, Args& args) {
   if (method == "inboxlist" || method == "inboxmarkread") return InboxCall(method, args);
   if (auto answer = CallJobQueue(method, args, store(), identity_,
                                  {context_->clock(), cp, context_->reportsRoot}))
-    return *answer;
+    return std::move(*answer);
   try {
     if (auto answer = HostRead(store(), identity_, method, args, cp)) return std::move(*answer);
   } catch (const std::exception& e) {

@@ -56,15 +56,15 @@ std::string InsertJob(Store& store, const NewJob& job) {
                                  job.user,    job.dataSource,  job.kind,
                                  job.origin,  job.workstation, job.created,
                                  job.due,     job.status,      job.periodic ? "Y" : "N",
-                                 job.package, job.notifyXml};
+                                 job.package, job.notifyXml,   job.schedule};
     Params params;
     for (const std::string& t : texts) params.emplace_back(t);
     params.emplace_back(job.mode);
     params.emplace_back(job.priority);
     store.Execute(
         "INSERT INTO JOBS (JOB_ID, PROGRAM, COMPANY, USER_ID, DATASOURCE, JOB_KIND, ORIGIN, "
-        "WORKSTATION, CREATED, DUE, STATUS, PERIODIC, PACKAGE, NOTIFY_XML, GEN_MODE, PRIORITY) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "WORKSTATION, CREATED, DUE, STATUS, PERIODIC, PACKAGE, NOTIFY_XML, SCHEDULE, GEN_MODE, "
+        "PRIORITY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         params);
     return id;
   });

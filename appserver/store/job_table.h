@@ -29,7 +29,8 @@ struct NewJob {
   std::string created, due;  // "YYYYMMDDHHMMSS"
   std::string status = "W";  // W for the runner, P for the client
   bool periodic = false;
-  std::string package;  // the encoded condition package
+  std::string package;   // the encoded condition package
+  std::string schedule;  // a periodic job's schedule (package element 3), encoded; else empty
   std::string notifyXml;
   int mode = 0, priority = 1;
 };

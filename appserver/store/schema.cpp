@@ -220,6 +220,14 @@ CREATE INDEX JOBS_QUEUE_COMPANY ON JOBS (COMPANY, JOB_ID);
 UPDATE PXQ_SCHEMA SET VERSION = 9;
 )sql";
 
+// Version 10: JOBS.SCHEDULE, the schedule (element 3 of the package) of a periodic job kept on its
+// own, so that a list of jobs shows it without decoding whole packages (empty: read it from the
+// package, as for the jobs of older stores).
+constexpr const char* kVersion10 = R"sql(
+ALTER TABLE JOBS ADD COLUMN SCHEDULE TEXT NOT NULL DEFAULT '';
+UPDATE PXQ_SCHEMA SET VERSION = 10;
+)sql";
+
 using Migration = void (*)(Store&);
 constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); },
                                      [](Store& s) { s.ExecuteScript(kVersion2); },
@@ -229,7 +237,8 @@ constexpr Migration kMigrations[] = {[](Store& s) { s.ExecuteScript(kVersion1); 
                                      [](Store& s) { s.ExecuteScript(kVersion6); },
                                      [](Store& s) { s.ExecuteScript(kVersion7); },
                                      [](Store& s) { s.ExecuteScript(kVersion8); },
-                                     [](Store& s) { s.ExecuteScript(kVersion9); }};
+                                     [](Store& s) { s.ExecuteScript(kVersion9); },
+                                     [](Store& s) { s.ExecuteScript(kVersion10); }};
 static_assert(std::size(kMigrations) == kSchemaVersion);
 
 int CountUserTables(Store& store) {

@@ -12,7 +12,7 @@
 
 namespace pxq::appserver {
 
-inline constexpr int kSchemaVersion = 9;
+inline constexpr int kSchemaVersion = 10;
 
 // Creates or migrates the schema; StoreError naming the store when it is foreign or newer.
 void PrepareSchema(Store& store);
