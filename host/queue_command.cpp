@@ -1,13 +1,18 @@
 #include "host/queue_command.h"
 
 #include "host/exit_status.h"
+#include "queue/queue_window.h"
+#include "queue/server_jobs.h"
 
 namespace pxq::host {
 
-// Until the window module is linked in, the command says so; the list is at hand meanwhile.
-int RunQueueWindow(const QueueCommand&) {
-  throw HostError(kExitFailure,
-                  "the job queue window is not part of this build; \"pxhost jobs\" lists the jobs");
+int RunQueueWindow(const QueueCommand& command) {
+  queue::ServerJobs jobs(command.server,
+                         command.installation ? command.installation->Language() : "CHS");
+  queue::QueueWindowOptions options;
+  options.job = command.job;
+  queue::ShowQueueWindow(command.view, jobs, jobs, options);
+  return kExitOk;
 }
 
 }  // namespace pxq::host

@@ -10,15 +10,17 @@ namespace pxq::queue {
 ServerJobs::ServerJobs(Variant server, std::string language)
     : server_(server),
       client_(std::move(server)),
-      nameIndex_(language == "CHT" ? 1 : language == "ENG" ? 2 : 0) {}
+      nameIndex_(language == "CHT"   ? 1
+                 : language == "ENG" ? 2
+                                     : 0) {}
 
 JobRow ServerJobs::RowOf(const appserver::JobRow& r) const {
   JobRow row;
   row.id = r.id;
   row.user = r.user;
   row.program = r.program;
-  row.programName = r.programNames[nameIndex_].empty() ? r.programNames[0]
-                                                        : r.programNames[nameIndex_];
+  row.programName =
+      r.programNames[nameIndex_].empty() ? r.programNames[0] : r.programNames[nameIndex_];
   row.submitted = r.created;
   row.mode = r.mode;
   row.periodic = r.periodic;
