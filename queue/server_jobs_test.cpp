@@ -49,7 +49,7 @@ TEST(ServerJobs, TheSessionsQueueThroughTheApplicationServer) {
   page = jobs.List({}, page.next, 1);
   ASSERT_EQ(page.rows.size(), 1u);
   EXPECT_EQ(page.rows[0].id, first);
-  EXPECT_TRUE(jobs.List({}, page.next, 1).rows.empty());
+  EXPECT_TRUE(page.next.empty());  // the last page
   EXPECT_EQ(jobs.Rows({first, foreign}).size(), 1u);
 
   // Details carry the package the window puts into words.
