@@ -4,6 +4,7 @@
 
 #include "lib/package/package.h"
 #include "platform/automation/automation.h"
+#include "platform/os/codepage.h"
 
 namespace pxq::queue {
 
@@ -17,10 +18,11 @@ ServerJobs::ServerJobs(Variant server, std::string language)
 JobRow ServerJobs::RowOf(const appserver::JobRow& r) const {
   JobRow row;
   row.id = r.id;
-  row.user = r.user;
+  // The queue's answers are UTF-8; the model's data texts are in the ANSI code page.
+  row.user = os::Ansi(r.user);
   row.program = r.program;
   row.programName =
-      r.programNames[nameIndex_].empty() ? r.programNames[0] : r.programNames[nameIndex_];
+      os::Ansi(r.programNames[nameIndex_].empty() ? r.programNames[0] : r.programNames[nameIndex_]);
   row.submitted = r.created;
   row.mode = r.mode;
   row.periodic = r.periodic;
@@ -76,10 +78,14 @@ std::optional<JobDetails> ServerJobs::Details(const std::string& id) {
   JobDetails out;
   out.row = RowOf(d.job);
   out.package = d.package;
-  for (const appserver::JobRun& r : d.runs)
-    out.runs.push_back({r.run, r.started, r.finished, r.outcome != "F", r.messages, r.outputs});
+  for (const appserver::JobRun& r : d.runs) {
+    std::vector<std::string> messages;
+    for (const std::string& m : r.messages) messages.push_back(os::Ansi(m));
+    out.runs.push_back({r.run, r.started, r.finished, r.outcome != "F", messages, r.outputs});
+  }
   for (const appserver::Notification& n : d.notifications)
-    out.notices.push_back({n.run, n.recipient, n.name, n.channel, n.address, n.status, n.stamp});
+    out.notices.push_back({n.run, os::Ansi(n.recipient), os::Ansi(n.name), n.channel,
+                           os::Ansi(n.address), n.status, n.stamp});
   return out;
 }
 
