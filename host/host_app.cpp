@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include "host/lookup_headers.h"
+#include "lib/package/package.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/os/registry.h"
 
 namespace pxq::host {
 namespace {
+
+using package::Element;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -32,13 +35,6 @@ const Variant& Arg(const Args& args, size_t i, std::string_view member) {
                           " is missing");
   }
   return args[i];
-}
-
-// Element i of an array argument; empty when the array is shorter.
-Variant Element(const Variant& array, int i) {
-  if (!array.IsArray()) return Variant();
-  const VarArray& a = array.Array();
-  return a.DimCount() == 1 && a.Contains(i) ? a[i] : Variant();
 }
 
 std::u16string Wide(const std::string& utf8) { return os::Utf8ToWide(utf8); }

@@ -12,6 +12,7 @@
 #include "host/variant_json.h"
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/message_catalogue.h"
+#include "lib/package/package.h"
 #include "platform/automation/classes.h"
 #include "platform/os/codepage.h"
 
@@ -40,9 +41,7 @@ std::vector<RecentJob> RecentJobs(const Variant& server) {
 // [message, ...], [output path, ...]].
 nlohmann::json JobStatus(const Variant& server, const std::string& job) {
   const Variant answer = Call(server, "JobStatus", {Variant(os::Utf8ToWide(job))});
-  const auto element = [&](int i) {
-    return answer.IsArray() && answer.Array().Contains(i) ? answer.Array()[i] : Variant();
-  };
+  const auto element = [&](int i) { return package::Element(answer, i); };
   nlohmann::json status = {{"status", DisplayText(element(0))},
                            {"runs", VariantToJson(element(1))},
                            {"messages", VariantToJson(element(5))},

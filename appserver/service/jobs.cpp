@@ -5,6 +5,7 @@
 #include "appserver/service/texts.h"
 #include "appserver/store/job_table.h"
 #include "appserver/wire/codec.h"
+#include "lib/package/schedule.h"
 
 namespace pxq::appserver {
 
@@ -36,38 +37,31 @@ bool IsProgramName(std::string_view program) {
 }
 
 JobRequest ReadJobRequest(const Variant& package, const std::string& now, int codePage) {
-  if (!package.IsArray() || package.Array().DimCount() != 1 || package.Array().Low() != 0 ||
-      package.Array().High() < 2)
-    throw JobError("The condition package is not an array of at least three elements");
-  const Variant& env = package.Array()[0];
-  if (!env.IsArray() || env.Array().DimCount() != 1 || env.Array().Low() != 1 ||
-      env.Array().High() < 9)
-    throw JobError("The environment of the condition package has fewer than nine entries");
-  auto entry = [&](int i) { return Element(env, i); };
   JobRequest r;
-  r.program = InText(entry(1), codePage);
-  r.company = InText(entry(4), codePage);
-  r.user = InText(entry(5), codePage);
-  r.dataSource = InText(entry(6), codePage);
-  r.kind = InText(entry(9), codePage);
-  r.notifyXml = InText(entry(12), codePage);
-  if (r.program.empty()) throw JobError("The condition package names no program");
-  if (!IsProgramName(r.program)) throw JobError(kBadProgramName);
   try {
-    r.mode = entry(10).IsBlank() ? 0 : static_cast<int>(entry(10).ToInt());
-  } catch (const std::exception&) {
-    throw JobError("The generation mode of the condition package is not a number");
-  }
-  if (r.mode < 0 || r.mode > 2) throw JobError("Unknown generation mode " + std::to_string(r.mode));
-  const Variant schedule = package.Array().High() >= 4 ? package.Array()[3] : Variant();
-  r.periodic = Element(schedule, 0).IsText() && InText(Element(schedule, 0), codePage) == "Y";
-  if (r.periodic) r.mode = 2;
-  if (r.mode == 2) {
-    r.due = StampFromVariant(entry(11));
-    if (r.due.empty())
-      throw JobError("The generation time of the condition package cannot be read");
-  } else {
-    r.due = now;
+    const auto p = package::TConditionPackage::Read(package);
+    auto text = [&](package::TEnv entry) { return InText(p.Entry(entry), codePage); };
+    r.program = text(package::enProgram);
+    r.company = text(package::enCompany);
+    r.user = text(package::enUser);
+    r.dataSource = text(package::enDataSource);
+    r.kind = text(package::enJobKind);
+    r.notifyXml = text(package::enRecipients);
+    if (r.program.empty()) throw JobError("The condition package names no program");
+    if (!IsProgramName(r.program)) throw JobError(kBadProgramName);
+    r.mode = p.GenMode();
+    r.periodic = p.Periodic();
+    // A schedule the runner could not follow is refused now rather than at its first run.
+    if (r.periodic) package::ScheduleOf(p);
+    if (r.mode == package::gmAtTime) {
+      r.due = StampFromVariant(p.Entry(package::enGenTime));
+      if (r.due.empty())
+        throw JobError("The generation time of the condition package cannot be read");
+    } else {
+      r.due = now;
+    }
+  } catch (const package::TPackageError& e) {
+    throw JobError(std::string("The condition package is malformed: ") + e.what());
   }
   return r;
 }
@@ -174,9 +168,9 @@ Variant JobPackage(Store& store, const std::string& id) {
 std::optional<int> JobOutputFlags(Store& store, const std::string& id) {
   if (id.empty()) return std::nullopt;
   try {
-    const Variant flags = Element(Element(JobPackage(store, id), 0), 13);
-    if (flags.IsBlank()) return std::nullopt;
-    const int value = flags.IsText() ? std::stoi(Text(flags)) : static_cast<int>(flags.ToInt());
+    const auto p = package::TConditionPackage::Read(JobPackage(store, id));
+    if (p.Entry(package::enOutputFlags).IsBlank()) return std::nullopt;
+    const int value = p.Number(package::enOutputFlags);
     if (value < 0) return std::nullopt;
     return value;
   } catch (const std::exception&) {

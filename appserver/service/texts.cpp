@@ -43,10 +43,4 @@ Variant OutText(std::string_view utf8) {
   return Variant(std::move(out));
 }
 
-Variant Element(const Variant& array, int index) {
-  if (!array.IsArray() || array.Array().DimCount() != 1 || !array.Array().Contains(index))
-    return Variant();
-  return array.Array()[index];
-}
-
 }  // namespace pxq::appserver

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/package/package.h"
 #include "platform/variant/variant.h"
 
 namespace pxq::appserver {
@@ -23,6 +24,6 @@ std::string InText(const Variant& value, int codePage);
 // A stored UTF-8 text as the wide text an answer carries.
 Variant OutText(std::string_view utf8);
 // Element `index` of an argument array, empty when the argument is not an array or lacks it.
-Variant Element(const Variant& array, int index);
+using package::Element;
 
 }  // namespace pxq::appserver

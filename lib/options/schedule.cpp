@@ -47,10 +47,8 @@ Variant CyclePatternOf(const TCycleInput& in) {
 }
 
 int CycleKindOf(const Variant& pattern) {
-  if (!pattern.IsArray() || pattern.Array().DimCount() != 1 || !pattern.Array().Contains(0))
-    return -1;
-  const Variant& kind = pattern.Array()[0];
-  return kind.IsNumeric() ? static_cast<int>(kind.ToInt()) : -1;
+  const Variant* kind = package::Find(pattern, 0);
+  return kind && kind->IsNumeric() ? static_cast<int>(kind->ToInt()) : -1;
 }
 
 Variant CycleRangeOf(const TCycleRange& r) {

@@ -43,6 +43,10 @@ Variant Element(const Variant& array, int index) {
   return v ? *v : Variant();
 }
 
+Variant OptionText(std::string_view caption, std::string_view control) {
+  return VarArrayOf({Variant(std::string(caption)), Variant(std::string(control))});
+}
+
 std::string Narrow(const Variant& value) {
   if (value.IsBlank() || value.IsArray() || value.IsObject()) return {};
   return value.ToAnsi();
@@ -116,6 +120,11 @@ void TConditionPackage::SetEntry(int entry, Variant value) {
   env_.Array()[entry] = std::move(value);
 }
 
+void TConditionPackage::SetEnvironment(Variant environment) {
+  CheckArray(environment, "package[0]", 1, kMinEnvCount, kMaxEnvCount);
+  env_ = std::move(environment);
+}
+
 int TConditionPackage::Number(int entry, int fallback) const {
   const Variant& v = Entry(entry);
   if (v.IsBlank()) return fallback;
@@ -142,8 +151,12 @@ void TConditionPackage::SetOptionText(int index, std::string_view caption,
                                       std::string_view control) {
   if (!texts_.Array().Contains(index))
     throw TPackageError(At("package[1]", index), "no such option");
-  texts_.Array()[index] =
-      VarArrayOf({Variant(std::string(caption)), Variant(std::string(control))});
+  texts_.Array()[index] = OptionText(caption, control);
+}
+
+void TConditionPackage::SetOptionTexts(Variant texts) {
+  CheckArray(texts, "package[1]", 1, 0, kMaxOptions);
+  texts_ = std::move(texts);
 }
 
 void TConditionPackage::SetOptionInfo(Variant info) {

@@ -26,6 +26,9 @@ const Variant* Find(const Variant& array, int index);
 // The same as a value; empty when missing.
 Variant Element(const Variant& array, int index);
 
+// One entry of the option texts: [caption, control name].
+Variant OptionText(std::string_view caption, std::string_view control);
+
 // A text value in the ANSI code page (wide texts narrowed, numbers formatted, blanks empty).
 std::string Narrow(const Variant& value);
 // A narrow ANSI text as the wide text automation carries.
@@ -93,9 +96,15 @@ class TConditionPackage {
   // The generation mode (entry 10), gmAtTime for a periodic package.
   int GenMode() const;
 
+  // The whole environment as a writer filled it: a one-dimensional array 1..e, e within
+  // kMinEnvCount..kMaxEnvCount. TPackageError otherwise.
+  void SetEnvironment(Variant environment);
+
   const Variant& OptionTexts() const { return texts_; }
   const Variant& OptionInfo() const { return info_; }
   void SetOptionText(int index, std::string_view caption, std::string_view control);
+  // The option texts or values as a writer filled them: a one-dimensional array 1..o.
+  void SetOptionTexts(Variant texts);
   void SetOptionInfo(Variant info);
   Variant& OptionValue(int index);
 

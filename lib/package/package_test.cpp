@@ -85,6 +85,13 @@ TEST(ConditionPackage, AWriterFillsItByName) {
   EXPECT_EQ(p.ValueOf("edDate"), Variant("20240501"));
   EXPECT_THROW(p.SetEntry(13, Variant(1)), TPackageError);
   EXPECT_THROW(p.OptionValue(2), TPackageError);
+  // Whole parts are taken only in the shape a reader accepts.
+  EXPECT_THROW(p.SetEnvironment(Variant(Env(8))), TPackageError);
+  EXPECT_THROW(p.SetOptionTexts(VarArrayOf({1})), TPackageError);
+  p.SetEnvironment(Variant(Env(9)));
+  p.SetOptionTexts(Variant(VarArray(1, 0)));
+  EXPECT_EQ(p.EnvCount(), 9);
+  EXPECT_EQ(p.OptionCount(), 0);
   EXPECT_EQ(Narrow(Wide("abc")), "abc");
   EXPECT_TRUE(Wide("abc").IsWide());
 }

@@ -22,6 +22,8 @@
 
 namespace pxq::package {
 
+// The elements of a schedule (0-based).
+enum TSchedulePart : int { spPeriodic = 0, spTime = 1, spPattern = 2, spRange = 3 };
 enum TCycle { cyDaily = 0, cyWeekly = 1, cyMonthly = 2, cyHourly = 3 };
 enum TRangeEnd { reNone = 0, reAfterRuns = 1, reEndDate = 2 };
 
