@@ -17,8 +17,24 @@ namespace pxq::pxqr07 {
 inline constexpr char kPlanBatchMask[] = "aaaaaaaaaaaaaaaaaaaa\\-aaaa;1; ";
 inline constexpr int kPlanBatchWidth = 20;
 inline constexpr int kPlanSuffixWidth = 4;
-// The report's own option entries; the report base adds four.
-inline constexpr int kOwnOptionCount = 13;
+// The report's own option entries by the control that feeds each, in the order in which the
+// report library reads their values; the report base adds four.
+enum TOwnOption : int {
+  opBatches = 1,   // sp01
+  opFactory,       // ed02
+  opWarehouses,    // sp03
+  opItems,         // sp04
+  opSuppliers,     // sp05
+  opDelivery,      // sp06
+  opPurchase,      // sp07
+  opPlanners,      // sp08
+  opLock,          // cbo09
+  opSort,          // rgp10
+  opAmounts,       // chk11
+  opPageBreak,     // chk12
+  opCustomerOnly,  // chk13
+};
+inline constexpr int kOwnOptionCount = opCustomerOnly;
 
 // How a condition control opens its lookup.
 enum class LookupKind {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "PXQR07C/plan_conditions.h"
+#include "lib/package/package.h"
 
 namespace pxq::pxqr07 {
 
@@ -35,10 +36,6 @@ void ClearPanel(controls::TSelectPanel* panel) {
   } else {
     panel->ListBox->ClearRows();
   }
-}
-
-Variant Pair(const std::string& caption, const char* name) {
-  return Variant(VarArray::Of({Variant(caption), Variant(std::string(name))}));
 }
 
 }  // namespace
@@ -119,19 +116,19 @@ bool TfrmPxqr07::InitFromHost(const Variant& params) {
 bool TfrmPxqr07::FillOptionTexts(VarArray& texts, int n) {
   if (!report::TfrmBaseRpt::FillOptionTexts(texts, n)) return false;
   try {
-    texts[1] = Pair(sp01->Caption(), "sp01");
-    texts[2] = Pair(lbl02->Caption(), "ed02");
-    texts[3] = Pair(sp03->Caption(), "sp03");
-    texts[4] = Pair(sp04->Caption(), "sp04");
-    texts[5] = Pair(sp05->Caption(), "sp05");
-    texts[6] = Pair(sp06->Caption(), "sp06");
-    texts[7] = Pair(sp07->Caption(), "sp07");
-    texts[8] = Pair(sp08->Caption(), "sp08");
-    texts[9] = Pair(lbl09->Caption(), "cbo09");
-    texts[10] = Pair(rgp10->Caption(), "rgp10");
-    texts[11] = Pair(chk11->Caption(), "chk11");
-    texts[12] = Pair(chk12->Caption(), "chk12");
-    texts[13] = Pair(chk13->Caption(), "chk13");
+    texts[opBatches] = package::OptionText(sp01->Caption(), "sp01");
+    texts[opFactory] = package::OptionText(lbl02->Caption(), "ed02");
+    texts[opWarehouses] = package::OptionText(sp03->Caption(), "sp03");
+    texts[opItems] = package::OptionText(sp04->Caption(), "sp04");
+    texts[opSuppliers] = package::OptionText(sp05->Caption(), "sp05");
+    texts[opDelivery] = package::OptionText(sp06->Caption(), "sp06");
+    texts[opPurchase] = package::OptionText(sp07->Caption(), "sp07");
+    texts[opPlanners] = package::OptionText(sp08->Caption(), "sp08");
+    texts[opLock] = package::OptionText(lbl09->Caption(), "cbo09");
+    texts[opSort] = package::OptionText(rgp10->Caption(), "rgp10");
+    texts[opAmounts] = package::OptionText(chk11->Caption(), "chk11");
+    texts[opPageBreak] = package::OptionText(chk12->Caption(), "chk12");
+    texts[opCustomerOnly] = package::OptionText(chk13->Caption(), "chk13");
     return true;
   } catch (const std::exception& e) {
     RecordError(e.what());
@@ -146,20 +143,20 @@ bool TfrmPxqr07::FillOptionInfo(VarArray& info, int n) {
   try {
     const std::string mask =
         !sp01->EditMask().empty() ? sp01->EditMask() : sp01->edBegin->EditMask();
-    info[1] = WithoutSeparators(PanelValue(sp01), mask);
-    info[2] = Variant(ed02->Text());
-    info[3] = PanelValue(sp03);
-    info[4] = PanelValue(sp04);
-    info[5] = PanelValue(sp05);
-    info[6] = DateRangeValue(sp06->edBegin, sp06->edFinal);
-    info[7] = DateRangeValue(sp07->edBegin, sp07->edFinal);
-    info[8] = PanelValue(sp08);
-    info[9] = ChoiceValue(cbo09->ItemIndex(), ItemText(cbo09->Items(), cbo09->ItemIndex()));
-    info[10] = ChoiceValue(rgp10->ItemIndex(), ItemText(rgp10->Items(), rgp10->ItemIndex()));
+    info[opBatches] = WithoutSeparators(PanelValue(sp01), mask);
+    info[opFactory] = Variant(ed02->Text());
+    info[opWarehouses] = PanelValue(sp03);
+    info[opItems] = PanelValue(sp04);
+    info[opSuppliers] = PanelValue(sp05);
+    info[opDelivery] = DateRangeValue(sp06->edBegin, sp06->edFinal);
+    info[opPurchase] = DateRangeValue(sp07->edBegin, sp07->edFinal);
+    info[opPlanners] = PanelValue(sp08);
+    info[opLock] = ChoiceValue(cbo09->ItemIndex(), ItemText(cbo09->Items(), cbo09->ItemIndex()));
+    info[opSort] = ChoiceValue(rgp10->ItemIndex(), ItemText(rgp10->Items(), rgp10->ItemIndex()));
     // A disabled box (no rights to amounts) never asks for amounts.
-    info[11] = Variant(YesNo(chk11->Checked() && Rights.AmountsAllowed));
-    info[12] = Variant(YesNo(chk12->Checked()));
-    info[13] = Variant(YesNo(chk13->Checked()));
+    info[opAmounts] = Variant(YesNo(chk11->Checked() && Rights.AmountsAllowed));
+    info[opPageBreak] = Variant(YesNo(chk12->Checked()));
+    info[opCustomerOnly] = Variant(YesNo(chk13->Checked()));
     return true;
   } catch (const std::exception& e) {
     RecordError(e.what());

@@ -1,9 +1,11 @@
-// The condition package: [environment, option texts, option info], each filled by its hook
+// The condition package: the environment, option texts and option info, each filled by its hook
 // and checked for its size and for empty entries before the job is submitted.
 #include <chrono>
+#include <utility>
 
 #include "lib/dialog/base_gene.h"
 #include "lib/dialog/clock.h"
+#include "lib/package/package.h"
 #include "lib/util/dates.h"
 #include "platform/os/codepage.h"
 #include "platform/os/text.h"
@@ -54,26 +56,33 @@ bool TfrmBaseGene::BuildConditionPackage() {
     return false;
   if (!checked(environment, e, FillEnvironment(environment, e), "sEnvSetting", "环境设置"))
     return false;
-  VarArray package(0, 2);
-  package[0] = Variant(std::move(environment));
-  package[1] = NtConverter->ConvertToDatabase(Variant(std::move(texts)));
-  package[2] = NtConverter->ConvertToDatabase(Variant(std::move(info)));
-  ConditionPackage = Variant(std::move(package));
+  try {
+    package::TConditionPackage built(e, std::max(o, 0));
+    built.SetEnvironment(Variant(std::move(environment)));
+    built.SetOptionTexts(NtConverter->ConvertToDatabase(Variant(std::move(texts))));
+    built.SetOptionInfo(NtConverter->ConvertToDatabase(Variant(std::move(info))));
+    ConditionPackage = built.ToVariant();
+  } catch (const package::TPackageError& error) {
+    // An environment count no reader accepts.
+    RaiseMessage(std::string("E;000030;") + error.what());
+    return false;
+  }
   return true;
 }
 
 bool TfrmBaseGene::FillEnvironment(VarArray& environment, int count) {
-  const Variant values[] = {Variant(os::UpperAscii(programCode_)),
-                            Variant(EnvCount),
-                            Variant(OptionCount),
-                            Variant(companyCode_),
-                            Variant(userCode_),
-                            Variant(dataSourceCode_),
-                            NowValue(),
-                            Variant(serverClassName_),
-                            Variant(os::UpperAscii(JobKind))};
-  for (int i = 1; i <= 9 && i <= count && environment.Contains(i); ++i)
-    environment[i] = values[i - 1];
+  const std::pair<package::TEnv, Variant> values[] = {
+      {package::enProgram, Variant(os::UpperAscii(programCode_))},
+      {package::enEnvCount, Variant(EnvCount)},
+      {package::enOptionCount, Variant(OptionCount)},
+      {package::enCompany, Variant(companyCode_)},
+      {package::enUser, Variant(userCode_)},
+      {package::enDataSource, Variant(dataSourceCode_)},
+      {package::enCreated, NowValue()},
+      {package::enServerClass, Variant(serverClassName_)},
+      {package::enJobKind, Variant(os::UpperAscii(JobKind))}};
+  for (const auto& [entry, value] : values)
+    if (entry <= count && environment.Contains(entry)) environment[entry] = value;
   return true;
 }
 
@@ -81,8 +90,7 @@ bool TfrmBaseGene::FillOptionTexts(VarArray& texts, int n) {
   DirectQuery = true;
   try {
     texts[n + BaseOptionCount] =
-        Variant(VarArray::Of({Variant(lblToday ? lblToday->Caption() : std::string()),
-                              Variant(std::string("edPrintDate"))}));
+        package::OptionText(lblToday ? lblToday->Caption() : std::string(), "edPrintDate");
     return true;
   } catch (const std::exception&) {
     RaiseMessage("E;000030;" + GetMessageText("I", "000011"));

@@ -5,7 +5,7 @@
 
 #include "lib/boundary/host_calls.h"
 #include "lib/dialog/guard.h"
-#include "lib/package/package.h"
+#include "lib/package/schedule.h"
 #include "lib/util/date_rules.h"
 #include "lib/util/dates.h"
 #include "lib/util/strings.h"
@@ -405,7 +405,7 @@ bool TfrmBaseOpt::BuildConditionPackage() {
   if (!Periodic()) return true;
   try {
     const Variant schedule = CurrentSchedule();
-    const TCycleRange range = ReadCycleRange(schedule.Array()[3]);
+    const TCycleRange range = ReadCycleRange(package::Element(schedule, package::spRange));
     if ((range.Kind == rkEndDate && FirstRunDate > range.End) ||
         PreviewRuns(schedule, {}, {}, Clock(), 1).Status == psEndsBefore) {
       // The job could never run (also a start in the past whose end date has gone by).

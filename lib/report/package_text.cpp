@@ -1,5 +1,6 @@
 #include "lib/report/package_text.h"
 
+#include "lib/package/package.h"
 #include "lib/util/variant_text.h"
 
 namespace pxq::report {
@@ -24,7 +25,7 @@ Variant PackageToWide(const Variant& package, int databaseCodePage) {
   Variant copy = package;
   VarArray& parts = copy.Array();
   for (int i = parts.Low(); i <= parts.High(); ++i) {
-    const bool fromDatabase = i == 1 || i == 2;
+    const bool fromDatabase = i == package::ptOptionTexts || i == package::ptOptionInfo;
     parts[i] = ConvertTexts(parts[i], true, fromDatabase ? databaseCodePage : kPackageCodePage);
   }
   return copy;

@@ -5,6 +5,7 @@
 #include "lib/boundary/host_calls.h"
 #include "lib/config/corvane_ini.h"
 #include "lib/dialog/guard.h"
+#include "lib/package/package.h"
 #include "lib/report/base_rpt.h"
 #include "lib/report/package_text.h"
 #include "lib/report/paths.h"
@@ -82,7 +83,7 @@ void TfrmBaseRpt::Tell(const std::string& text, TMsgDlgType type) {
 bool TfrmBaseRpt::RunLibrary(const std::string& jobText, const std::string& jobKind) {
   // The run's own messages are what the user is shown afterwards.
   RaiseMessage("");
-  const Variant info = PackageToNarrow(ConditionPackage).Array()[2];
+  const Variant info = PackageToNarrow(ConditionPackage).Array()[package::ptOptionInfo];
   return SubmitJob(Variant(jobText), ProgramCode(), Variant(ReportNumber(jobText)), 1, info,
                    DataSourceCode(), jobKind, ServerClassName(), UserCode(), CompanyCode(),
                    ExtName());
