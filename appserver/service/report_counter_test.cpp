@@ -226,6 +226,14 @@ TEST_P(ReportCounterTest, RequestsRegisterNumberedJobsAndReportFailures) {
   spec.time = Variant(u"someday");
   EXPECT_EQ(Call("Request", {testing::MakePackage(spec)}), Variant(u"ERROR"));
   EXPECT_NE(U8(Call("ErrorDescript")).find("time"), std::string::npos);
+  // A schedule the runner could not follow is refused when the job is registered, by its path.
+  testing::PackageSpec periodic;
+  periodic.periodic = true;
+  periodic.pattern = Variant(VarArray::Of({Variant(7), Variant("1")}));
+  periodic.range = Variant(VarArray::Of({Variant("20240501"), Variant(0)}));
+  EXPECT_EQ(Call("Request", {testing::MakePackage(periodic)}), Variant(u"ERROR"));
+  EXPECT_NE(U8(Call("ErrorDescript")).find("package[3][2][0]"), std::string::npos)
+      << U8(Call("ErrorDescript"));
 }
 
 TEST_P(ReportCounterTest, QueriesAnswerTheRegistersByTableAndKey) {

@@ -278,6 +278,7 @@ TEST_F(Navigation, ConditionPackageSizeChecks) {
       {"option texts one short", 9, OwnFill::WrongSize, "W;000002;"},
       {"second option empty", 9, OwnFill::LeaveSecondEmpty, "W;000003;"},
       {"environment entry 10 unfilled", 10, OwnFill::All, "W;000003;"},
+      {"fewer entries than any reader takes", 5, OwnFill::All, "E;000030;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
