@@ -231,6 +231,8 @@ TEST_P(ReportCounterTest, RequestsRegisterNumberedJobsAndReportFailures) {
   periodic.periodic = true;
   periodic.pattern = Variant(VarArray::Of({Variant(7), Variant("1")}));
   periodic.range = Variant(VarArray::Of({Variant("20240501"), Variant(0)}));
+  for (const char* f : {"0", "sp06", "Y", "0", "0", "0", "0", "Y", "0", "0", "0", "7", "D"})
+    periodic.rule += (periodic.rule.empty() ? "" : "\x03") + std::string(f);
   EXPECT_EQ(Call("Request", {testing::MakePackage(periodic)}), Variant(u"ERROR"));
   EXPECT_NE(U8(Call("ErrorDescript")).find("package[3][2][0]"), std::string::npos)
       << U8(Call("ErrorDescript"));
