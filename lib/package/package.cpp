@@ -80,10 +80,14 @@ TConditionPackage TConditionPackage::Read(const Variant& package) {
       if (!pair[k].IsText() && !pair[k].IsBlank()) throw TPackageError(At(path, k), "not a text");
   }
   for (int e : {int(enProgram), int(enCompany), int(enUser), int(enDataSource), int(enServerClass),
-                int(enJobKind), int(enRecipients), int(enLayoutSuffix)}) {
+                int(enJobKind), int(enLayoutSuffix)}) {
     const Variant& v = r.Entry(e);
     if (!v.IsBlank() && !v.IsText()) throw TPackageError(At("package[0]", e), "not a text");
   }
+  // The earlier edition's dialogs send their notification choice as a number.
+  const Variant& recipients = r.Entry(enRecipients);
+  if (!recipients.IsBlank() && !recipients.IsText() && !recipients.IsNumeric())
+    throw TPackageError(At("package[0]", enRecipients), "neither a text nor a number");
   for (int e : {int(enEnvCount), int(enOptionCount), int(enGenMode), int(enOutputFlags)})
     r.Number(e);
   const int mode = r.Number(enGenMode);

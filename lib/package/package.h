@@ -63,7 +63,8 @@ enum TEnv : int {
   enJobKind = 9,        // "R" a report; lower case for a periodic job
   enGenMode = 10,       // 0 job queue, 1 at once, 2 at a given time (every periodic job)
   enGenTime = 11,       // date and time of the (first) run
-  enRecipients = 12,    // recipients as XML, empty without notification
+  enRecipients = 12,    // recipients as XML, empty without notification (the earlier
+                        // edition: its notification choice as a number)
   enOutputFlags = 13,   // report outputs, bits 0..2
   enLayoutSuffix = 14,  // suffix of the report's layout file
 };

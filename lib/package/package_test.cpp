@@ -115,6 +115,7 @@ TEST(ConditionPackage, AMalformedPackageIsNamedByItsPath) {
       {With(Package(), {0, enGenMode}, Variant(3)), "package[0][10]"},
       {With(Package(), {0, enOptionCount}, Variant(1.5)), "package[0][3]"},
       {With(Package(), {0, enProgram}, VarArrayOf({1})), "package[0][1]"},
+      {With(Package(), {0, enRecipients}, VarArrayOf({1})), "package[0][12]"},
       {With(Package(), {1, 2}, VarArrayOf({"a", "b", "c"})), "package[1][2]"},
       {With(Package(), {1, 2, 1}, Variant(7)), "package[1][2][1]"},
       {With(Package(), {2}, Variant(VarArray(0, 3))), "package[2]"},
@@ -127,6 +128,10 @@ TEST(ConditionPackage, AMalformedPackageIsNamedByItsPath) {
       EXPECT_EQ(e.Path, c.path) << e.what();
     }
   }
+  // The earlier edition's notification choice is a number.
+  EXPECT_EQ(
+      TConditionPackage::Read(With(Package(), {0, enRecipients}, Variant(3))).Number(enRecipients),
+      3);
 }
 
 TEST(ConditionPackage, AMalformedScheduleOrRuleIsNamedByItsPath) {
