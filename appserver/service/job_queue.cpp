@@ -98,7 +98,7 @@ void FillSchedules(Store& store, std::vector<JobRow>& rows) {
   for (const Row& r : store.Query(sql + ")", params)) {
     try {
       const Variant package = wire::DecodeVariant(wire::FromHex(Text(r[1])));
-      periodic.at(Text(r[0]))->schedule = Element(package, 3);
+      periodic.at(Text(r[0]))->schedule = Element(package, package::ptSchedule);
     } catch (const std::exception&) {
       // A damaged package shows no schedule; its details say why.
     }

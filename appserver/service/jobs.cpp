@@ -83,7 +83,8 @@ std::string RegisterJob(Store& store, const Variant& package, JobOrigin origin,
   job.status = forClient ? "P" : "W";
   job.periodic = r.periodic;
   job.package = wire::ToHex(wire::EncodeVariant(package));
-  if (r.periodic) job.schedule = wire::ToHex(wire::EncodeVariant(package.Array()[3]));
+  if (r.periodic)
+    job.schedule = wire::ToHex(wire::EncodeVariant(Element(package, package::ptSchedule)));
   job.notifyXml = r.notifyXml;
   job.mode = r.mode;
   job.priority = r.mode == 1 ? 0 : 1;
