@@ -1,4 +1,5 @@
 // The library's export and the environment of a run inside an installation.
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "appserver/service/jobs.h"
 #include "appserver/service/rights.h"
 #include "appserver/store/store.h"
+#include "platform/os/sysinfo.h"
 
 namespace pxq::pxqr07s {
 
@@ -33,9 +35,8 @@ RunEnvironment InstallationEnvironment() {
   env.openStore = [open](const RunArgs&, bool& postgres) -> RunQuery {
     appserver::Store& s = open();
     postgres = std::string(s.Engine()) == "postgresql";
-    return [&s](const std::string& sql, const std::vector<Variant>& params) {
-      return s.Query(sql, params);
-    };
+    return [&s](const std::string& sql, const std::vector<Variant>& params,
+                const std::function<void(const TextRow&)>& row) { s.QueryTexts(sql, params, row); };
   };
   env.outputFlags = [open](const RunArgs& args) {
     return appserver::JobOutputFlags(open(), args.jobText).value_or(1);
@@ -44,6 +45,9 @@ RunEnvironment InstallationEnvironment() {
     const appserver::ReportRight r = appserver::ReportRightOf(open(), args.user, kProgram);
     return RunEnvironment::Rights{r.report, r.amounts};
   };
+  // A direct query run where a desktop shows it opens its report there.
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+    env.open = [](const std::string& file) { return os::ShellOpen(file); };
   env.today = [] {
     std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -1,9 +1,7 @@
 #include "PXQR07S/plan_query.h"
 
+#include <charconv>
 #include <iterator>
-#include <stdexcept>
-
-#include "platform/os/codepage.h"
 
 namespace pxq::pxqr07s {
 namespace {
@@ -81,23 +79,12 @@ class Builder {
   std::string collate_;
 };
 
-std::string Text(const Row& row, size_t i) {
-  if (i >= row.size()) return {};
-  const Variant& v = row[i];
-  if (v.IsNarrow()) return v.Narrow();  // the store's texts are UTF-8
-  if (v.IsBlank()) return {};
-  if (v.IsWide()) return os::WideToUtf8(v.Wide());
-  return v.ToAnsi();
-}
-
-double Number(const Row& row, size_t i) {
-  if (i >= row.size() || row[i].IsBlank()) return 0;
-  if (row[i].IsNumeric()) return row[i].ToDouble();
-  try {
-    return std::stod(Text(row, i));
-  } catch (const std::exception&) {
-    return 0;
-  }
+double Number(std::string_view text) {
+  double v = 0;
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
 }
 
 }  // namespace
@@ -141,27 +128,27 @@ std::array<std::string*, 15> TextFields(PlanLine& l) {
           &l.supplierName, &l.planner, &l.plannerName, &l.deliveryDate, &l.purchaseDate};
 }
 
-PlanLine ToPlanLine(const Row& row) {
-  PlanLine l;
+void ReadPlanLine(const TextRow& row, PlanLine& l) {
+  auto at = [&](size_t i) { return i < row.size() ? row[i] : std::string_view(); };
   auto texts = TextFields(l);
-  for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = Text(row, i);
-  l.quantity = Number(row, 15);
-  l.unitPrice = Number(row, 16);
-  l.amount = Number(row, 17);
-  l.locked = Text(row, 18) == "Y";
-  l.customerSupplied = Text(row, 19) == "Y";
-  l.remark = Text(row, 20);
-  return l;
+  for (size_t i = 0; i < std::size(texts); ++i) texts[i]->assign(at(i));
+  l.quantity = Number(at(15));
+  l.unitPrice = Number(at(16));
+  l.amount = Number(at(17));
+  l.locked = at(18) == "Y";
+  l.customerSupplied = at(19) == "Y";
+  l.remark.assign(at(20));
 }
 
-std::vector<PlanLine> SelectPlanLines(const RunQuery& run, const std::string& company,
-                                      const ReportConditions& conditions, bool postgres) {
+void ForEachPlanLine(const RunQuery& run, const std::string& company,
+                     const ReportConditions& conditions, bool postgres,
+                     const std::function<void(const PlanLine& line)>& each) {
   PlanQuery q = BuildPlanQuery(company, conditions, postgres);
-  Rows rows = run(q.sql, q.params);
-  std::vector<PlanLine> lines;
-  lines.reserve(rows.size());
-  for (const Row& row : rows) lines.push_back(ToPlanLine(row));
-  return lines;
+  PlanLine line;
+  run(q.sql, q.params, [&](const TextRow& row) {
+    ReadPlanLine(row, line);
+    each(line);
+  });
 }
 
 }  // namespace pxq::pxqr07s

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PXQR07S/conditions.h"
@@ -39,16 +40,20 @@ inline constexpr int kPlanColumnCount = 21;
 PlanQuery BuildPlanQuery(const std::string& company, const ReportConditions& conditions,
                          bool postgres = false);
 
-using Row = std::vector<Variant>;
-using Rows = std::vector<Row>;
-// Runs a statement with its parameters and answers its rows (the store's query operation).
-using RunQuery = std::function<Rows(const std::string& sql, const std::vector<Variant>& params)>;
+// A row of a statement as texts (UTF-8; numbers formatted, null empty), valid during the call.
+using TextRow = std::vector<std::string_view>;
+// Runs a statement with its parameters and hands each row to `row` as the store yields it (the
+// store's QueryTexts operation).
+using RunQuery = std::function<void(const std::string& sql, const std::vector<Variant>& params,
+                                    const std::function<void(const TextRow& row)>& row)>;
 
-// A row of the statement as a line; short rows leave the missing fields empty.
-PlanLine ToPlanLine(const Row& row);
+// Reads a row of the statement into `line` (reusing its texts' room); short rows leave the
+// missing fields empty.
+void ReadPlanLine(const TextRow& row, PlanLine& line);
 
-// Builds, runs and reads the selection.
-std::vector<PlanLine> SelectPlanLines(const RunQuery& run, const std::string& company,
-                                      const ReportConditions& conditions, bool postgres = false);
+// Builds and runs the selection and hands each line to `each` as it comes; nothing is kept.
+void ForEachPlanLine(const RunQuery& run, const std::string& company,
+                     const ReportConditions& conditions, bool postgres,
+                     const std::function<void(const PlanLine& line)>& each);
 
 }  // namespace pxq::pxqr07s

@@ -19,22 +19,33 @@ void Block(const json& j, NoteBlock& b) {
 
 }  // namespace
 
-std::string ToJson(const ReportDocument& d) {
-  json lines = json::array();
-  for (const PlanLine& l : d.lines)
-    lines.push_back({l.batch,        l.suffix,    l.lineNo,      l.item,         l.itemName,
-                     l.itemSpec,     l.unit,      l.factory,     l.warehouse,    l.supplier,
-                     l.supplierName, l.planner,   l.plannerName, l.deliveryDate, l.purchaseDate,
-                     l.quantity,     l.unitPrice, l.amount,      l.locked,       l.customerSupplied,
-                     l.remark});
+std::string JsonHead(const ReportDocument& d) {
   json j = {
       {"format", "PXQR07-1"},      {"company", d.company},     {"user", d.user},
       {"jobText", d.jobText},      {"reportNo", d.reportNo},   {"extName", d.extName},
       {"printDate", d.printDate},  {"dateType", d.dateType},   {"sort", static_cast<int>(d.sort)},
       {"amounts", d.amounts},      {"pageBreak", d.pageBreak}, {"note", Block(d.note)},
-      {"signIn", Block(d.signIn)}, {"lines", std::move(lines)}};
+      {"signIn", Block(d.signIn)}};
   // Invalid UTF-8 in stored texts is replaced rather than refused.
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
+  text.pop_back();  // the closing brace: the lines follow
+  return text + ",\"lines\":[";
+}
+
+void AppendJsonLine(const PlanLine& l, bool first, std::string& out) {
+  const json line = {l.batch,        l.suffix,    l.lineNo,      l.item,         l.itemName,
+                     l.itemSpec,     l.unit,      l.factory,     l.warehouse,    l.supplier,
+                     l.supplierName, l.planner,   l.plannerName, l.deliveryDate, l.purchaseDate,
+                     l.quantity,     l.unitPrice, l.amount,      l.locked,       l.customerSupplied,
+                     l.remark};
+  if (!first) out += ',';
+  out += line.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string ToJson(const ReportDocument& d) {
+  std::string text = JsonHead(d);
+  for (size_t i = 0; i < d.lines.size(); ++i) AppendJsonLine(d.lines[i], i == 0, text);
+  return text + kJsonEnd;
 }
 
 bool FromJson(std::string_view text, ReportDocument& d, std::string& error) {

@@ -24,6 +24,11 @@ struct ReportDocument {
 };
 
 std::string ToJson(const ReportDocument& doc);
+// The same text written as the lines come: the head (everything but the lines, which the
+// document's `lines` do not give here), each line, then the end.
+std::string JsonHead(const ReportDocument& doc);
+void AppendJsonLine(const PlanLine& line, bool first, std::string& out);
+inline constexpr char kJsonEnd[] = "]}";
 // Reads a document written by ToJson; false (with the reason) for anything else.
 bool FromJson(std::string_view json, ReportDocument& doc, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "PXQR07S/report_render.h"
 
 #include <charconv>
+#include <string>
 #include <vector>
 
 #include "PXQR07S/report_texts.h"
@@ -109,206 +110,6 @@ void AppendCell(std::string& out, const PlanLine& l, Column c, const ReportDocum
   }
 }
 
-const char* kPrintStyle = R"css(
-@page { size: A4 landscape; margin: 12mm 8mm 14mm 8mm;
-  @bottom-center { content: PAGE_TEXT; font-size: 8pt; } }
-body { font-family: "Noto Sans CJK SC", "Noto Sans CJK TC", sans-serif; font-size: 8pt; margin: 0; }
-table { border-collapse: collapse; width: 100%; }
-thead { display: table-header-group; }
-tfoot { display: table-footer-group; }
-tr { break-inside: avoid; }
-th, td { border: 0.5pt solid #555; padding: 1pt 3pt; vertical-align: top; }
-th { background: #e8e8e8; font-weight: bold; }
-th.head { background: none; border: none; text-align: left; padding: 0 0 4pt 0; }
-.title { font-size: 14pt; font-weight: bold; text-align: center; }
-.meta { display: flex; justify-content: space-between; font-weight: normal; }
-td.n { text-align: right; white-space: nowrap; }
-td.d { white-space: nowrap; }
-tr.total td { font-weight: bold; background: #f4f4f4; }
-td.blocks { border: none; padding-top: 6pt; }
-.blocks div.block { display: inline-block; vertical-align: top; width: 48%; }
-.blocks .label { font-weight: bold; }
-section.batch.break { break-before: page; }
-p.empty { text-align: center; margin: 20pt; }
-@media screen { body { margin: 8px; } }
-)css";
-
-const char* kWebStyle = R"css(
-body { font-family: "Noto Sans CJK SC", "Noto Sans CJK TC", sans-serif; font-size: 10pt; margin: 12px; }
-table { border-collapse: collapse; width: 100%; margin-bottom: 18px; }
-th, td { border: 1px solid #bbb; padding: 2px 5px; vertical-align: top; }
-thead tr.cols th { position: sticky; top: 0; background: #dde6f0; }
-th.head { background: none; border: none; text-align: left; padding: 0 0 6px 0; }
-.title { font-size: 18px; font-weight: bold; text-align: center; }
-.meta { display: flex; justify-content: space-between; font-weight: normal; }
-td.n { text-align: right; white-space: nowrap; }
-td.d { white-space: nowrap; }
-tbody tr:nth-child(even) td { background: #f7f9fb; }
-tr.total td { font-weight: bold; background: #eef2f6; }
-td.blocks { border: none; padding-top: 8px; }
-.blocks div.block { display: inline-block; vertical-align: top; width: 48%; }
-.blocks .label { font-weight: bold; }
-p.empty { text-align: center; margin: 24px; }
-)css";
-
-class HtmlWriter {
- public:
-  HtmlWriter(const ReportDocument& d, const std::string& culture, HtmlKind kind, std::string& out)
-      : d_(d), t_(TextsFor(culture)), culture_(culture), kind_(kind), out_(out), cols_(Layout(d)) {}
-
-  void Write() {
-    std::string lang = culture_ == "en" ? "en" : culture_ == "zh-CHT" ? "zh-Hant" : "zh-Hans";
-    out_ += "<!DOCTYPE html>\n<html lang=\"" + lang + "\"><head><meta charset=\"utf-8\">";
-    out_ += "<title>PXQR07 ";
-    util::AppendMarkupEscaped(out_, t_.title);
-    out_ += "</title><style>";
-    if (kind_ == HtmlKind::Print) {
-      std::string style = kPrintStyle;
-      std::string page = std::string("\"") + t_.page + "\" counter(page) \"" + t_.pageOf +
-                         "\" counter(pages) \"" + t_.pageEnd + "\"";
-      style.replace(style.find("PAGE_TEXT"), 9, page);
-      out_ += style;
-    } else {
-      out_ += kWebStyle;
-    }
-    out_ += "</style></head><body>\n";
-    if (d_.lines.empty()) {
-      Section(0, 0, false);
-    } else {
-      size_t begin = 0;
-      for (size_t i = 1; i <= d_.lines.size(); ++i) {
-        bool newBatch = i == d_.lines.size() ||
-                        (d_.pageBreak && (d_.lines[i].batch != d_.lines[begin].batch ||
-                                          d_.lines[i].suffix != d_.lines[begin].suffix));
-        if (!newBatch) continue;
-        Section(begin, i, begin > 0);
-        begin = i;
-      }
-    }
-    // Blocks not printed on every page close the report once.
-    std::string blocks = Blocks(false);
-    if (!blocks.empty())
-      out_ += "<table><tbody><tr><td class=\"blocks\">" + blocks + "</td></tr></tbody></table>\n";
-    out_ += "</body></html>\n";
-  }
-
- private:
-  void Section(size_t begin, size_t end, bool breakBefore) {
-    out_ += breakBefore ? "<section class=\"batch break\">" : "<section class=\"batch\">";
-    out_ += "<table><thead><tr><th class=\"head\" colspan=\"" + std::to_string(cols_.size()) +
-            "\"><div class=\"title\">";
-    util::AppendMarkupEscaped(out_, t_.title);
-    out_ += "</div><div class=\"meta\"><span>";
-    util::AppendMarkupEscaped(out_, std::string(t_.company) + ": " + d_.company);
-    if (d_.pageBreak && end > begin) {
-      out_ += "&#160;&#160;";
-      util::AppendMarkupEscaped(out_, std::string(t_.columns[kColBatch]) + ": ");
-      std::string batch;
-      AppendCell(batch, d_.lines[begin], kColBatch, d_, t_);
-      util::AppendMarkupEscaped(out_, batch);
-    }
-    out_ += "</span><span>";
-    util::AppendMarkupEscaped(out_,
-                              std::string(t_.sortOrder) + ": " +
-                                  (d_.sort == SortOrder::ByItem ? t_.byItem : t_.byPurchaseDate));
-    out_ += "</span><span>";
-    util::AppendMarkupEscaped(
-        out_, std::string(t_.printDate) + ": " + DisplayDate(d_.printDate, d_.dateType));
-    out_ += "</span></div></th></tr>\n<tr class=\"cols\">";
-    for (Column c : cols_) {
-      out_ += "<th>";
-      util::AppendMarkupEscaped(out_, t_.columns[c]);
-      out_ += "</th>";
-    }
-    out_ += "</tr></thead>\n";
-    std::string every = Blocks(true);
-    if (!every.empty())
-      out_ += "<tfoot><tr><td class=\"blocks\" colspan=\"" + std::to_string(cols_.size()) + "\">" +
-              every + "</td></tr></tfoot>\n";
-    out_ += "<tbody>\n";
-    double amount = 0;
-    std::string cell;
-    for (size_t i = begin; i < end; ++i) {
-      const PlanLine& l = d_.lines[i];
-      amount += l.amount;
-      out_ += "<tr>";
-      for (Column c : cols_) {
-        out_ += Numeric(c)                                 ? "<td class=\"n\">"
-                : (c == kColDelivery || c == kColPurchase) ? "<td class=\"d\">"
-                                                           : "<td>";
-        cell.clear();
-        AppendCell(cell, l, c, d_, t_);
-        util::AppendMarkupEscaped(out_, cell);
-        out_ += "</td>";
-      }
-      out_ += "</tr>\n";
-    }
-    if (end > begin) TotalRow(d_.pageBreak ? t_.batchTotal : t_.total, end - begin, amount);
-    if (d_.pageBreak && end == d_.lines.size() && begin > 0) {
-      double all = 0;
-      for (const PlanLine& l : d_.lines) all += l.amount;
-      TotalRow(t_.total, d_.lines.size(), all);
-    }
-    out_ += "</tbody></table>";
-    if (end == begin) out_ += "<p class=\"empty\">" + util::MarkupEscaped(t_.noLines) + "</p>";
-    out_ += "</section>\n";
-  }
-
-  void TotalRow(const char* label, size_t count, double amount) {
-    out_ += "<tr class=\"total\"><td colspan=\"" +
-            std::to_string(cols_.size() - (d_.amounts ? 1 : 0)) + "\">";
-    util::AppendMarkupEscaped(out_, std::string(label) + ": " + std::to_string(count));
-    out_ += "</td>";
-    if (d_.amounts) {
-      out_ += "<td class=\"n\">";
-      AppendNumber(out_, amount, 2, true);
-      out_ += "</td>";
-    }
-    out_ += "</tr>\n";
-  }
-
-  // The footer and sign-off blocks printed on every page (everyPage) or once at the end.
-  std::string Blocks(bool everyPage) const {
-    std::string s;
-    auto block = [&](const NoteBlock& b, const char* label) {
-      if (b.everyPage != everyPage || b.Empty()) return;
-      s += "<div class=\"block\"><span class=\"label\">" + util::MarkupEscaped(label) + "</span>";
-      for (const std::string& line : b.lines)
-        if (!line.empty()) s += "<div>" + util::MarkupEscaped(line) + "</div>";
-      s += "</div>";
-    };
-    block(d_.note, t_.footer);
-    block(d_.signIn, t_.signIn);
-    return s;
-  }
-
-  const ReportDocument& d_;
-  const ReportTexts& t_;
-  std::string culture_;
-  HtmlKind kind_;
-  std::string& out_;
-  std::vector<Column> cols_;
-};
-
-// A CSV field: quoted when it holds a separator, quote or line break; a text that a spreadsheet
-// would read as a formula gets a leading apostrophe.
-void AppendCsvText(std::string& out, std::string_view text) {
-  bool formula = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' ||
-                                   text[0] == '@' || text[0] == '\t' || text[0] == '\r');
-  bool quote = formula || text.find_first_of(",\"\r\n") != std::string_view::npos;
-  if (!quote) {
-    out += text;
-    return;
-  }
-  out += '"';
-  if (formula) out += '\'';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 }  // namespace
 
 std::string DisplayDate(const std::string& text, int dateType) {
@@ -317,36 +118,189 @@ std::string DisplayDate(const std::string& text, int dateType) {
   return shown.empty() ? text : shown;
 }
 
-void RenderHtml(const ReportDocument& doc, const std::string& culture, HtmlKind kind,
-                std::string& out) {
-  out.reserve(out.size() + 512 * doc.lines.size() + 8192);
-  HtmlWriter(doc, culture, kind, out).Write();
+Conditions ConditionsInWords(const ReportConditions& c, const std::string& culture) {
+  const ReportTexts& t = TextsFor(culture);
+  Conditions out;
+  auto range = [](const std::string& a, const std::string& b) {
+    return a + " ~ " + b;  // an open end stays empty
+  };
+  auto codes = [&](Column col, const CodeSelection& s, auto shown) {
+    if (s.mode == CodeSelection::Mode::Range && (!s.begin.empty() || !s.final.empty()))
+      out.emplace_back(t.columns[col], range(shown(s.begin), shown(s.final)));
+    if (s.mode == CodeSelection::Mode::List) {
+      std::string list;
+      for (const std::string& code : s.codes) list += (list.empty() ? "" : ", ") + shown(code);
+      out.emplace_back(t.columns[col], list);
+    }
+  };
+  auto same = [](const std::string& s) { return s; };
+  auto batch = [](const std::string& code) {
+    if (code.empty()) return code;
+    const BatchCode b = SplitBatchCode(code);
+    return b.hasSuffix && !b.suffix.empty() ? b.batch + "-" + b.suffix : b.batch;
+  };
+  auto dates = [&](Column col, const DateRange& r) {
+    if (!r.begin.empty() || !r.final.empty())
+      out.emplace_back(t.columns[col],
+                       range(DisplayDate(r.begin, c.dateType), DisplayDate(r.final, c.dateType)));
+  };
+  codes(kColBatch, c.batches, batch);
+  if (!c.factory.empty()) out.emplace_back(t.columns[kColFactory], c.factory);
+  codes(kColWarehouse, c.warehouses, same);
+  codes(kColItem, c.items, same);
+  codes(kColSupplier, c.suppliers, same);
+  dates(kColDelivery, c.delivery);
+  dates(kColPurchase, c.purchase);
+  codes(kColPlanner, c.planners, same);
+  out.emplace_back(t.columns[kColLocked], c.lock == LockState::Locked      ? t.lockedOnly
+                                          : c.lock == LockState::NotLocked ? t.notLocked
+                                                                           : t.anyLock);
+  if (c.customerOnly) out.emplace_back(t.columns[kColCustomer], t.yes);
+  return out;
 }
 
-void RenderCsv(const ReportDocument& doc, const std::string& culture, std::string& out) {
+reportout::ReportHead HeadOf(const ReportDocument& d, const std::string& culture,
+                             Conditions conditions) {
   const ReportTexts& t = TextsFor(culture);
-  std::vector<Column> cols = Layout(doc);
-  out.reserve(out.size() + 160 * doc.lines.size() + 1024);
-  out += "\xEF\xBB\xBF";
-  for (size_t i = 0; i < cols.size(); ++i) {
-    if (i) out += ',';
-    AppendCsvText(out, t.columns[cols[i]]);
+  reportout::ReportHead h;
+  h.lang = culture == "en" ? "en" : culture == "zh-CHT" ? "zh-Hant" : "zh-Hans";
+  h.title = t.title;
+  h.meta = {std::string(t.company) + ": " + d.company,
+            std::string(t.sortOrder) + ": " +
+                (d.sort == SortOrder::ByItem ? t.byItem : t.byPurchaseDate),
+            std::string(t.printDate) + ": " + DisplayDate(d.printDate, d.dateType)};
+  h.conditionsLabel = t.conditions;
+  h.conditions = std::move(conditions);
+  using Kind = reportout::Column::Kind;
+  for (Column c : Layout(d)) {
+    reportout::Column col;
+    col.title = t.columns[c];
+    col.kind = Numeric(c) ? Kind::Number : (c == kColDelivery || c == kColPurchase) ? Kind::Date
+                                                                                  : Kind::Text;
+    // Relative widths for the page: names and remarks get the room.
+    switch (c) {
+      case kColItemName:
+      case kColSupplierName:
+      case kColRemark:
+        col.width = 11;
+        break;
+      case kColItemSpec:
+      case kColBatch:
+        col.width = 10;
+        break;
+      case kColLineNo:
+      case kColUnit:
+      case kColLocked:
+      case kColCustomer:
+        col.width = 4;
+        break;
+      default:
+        col.width = 7;
+    }
+    if (c == kColAmount) col.numberFormat = "#,##0.00";
+    h.columns.push_back(std::move(col));
   }
-  out += "\r\n";
-  std::string cell;
-  for (const PlanLine& l : doc.lines) {
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (i) out += ',';
-      if (Numeric(cols[i])) {
-        AppendCell(out, l, cols[i], doc, t);
-      } else {
-        cell.clear();
-        AppendCell(cell, l, cols[i], doc, t);
-        AppendCsvText(out, cell);
+  auto block = [&](const NoteBlock& b, const char* label) {
+    if (b.Empty()) return;
+    reportout::Block out{label, {}, b.everyPage};
+    for (const std::string& line : b.lines)
+      if (!line.empty()) out.lines.push_back(line);
+    h.blocks.push_back(std::move(out));
+  };
+  block(d.note, t.footer);
+  block(d.signIn, t.signIn);
+  h.breakSections = d.pageBreak;
+  h.pageBefore = t.page;
+  h.pageBetween = t.pageOf;
+  h.pageAfter = t.pageEnd;
+  h.emptyText = t.noLines;
+  // The spreadsheet shows dates in the package's type; the two years of the Republic of China
+  // types use the Taiwan calendar.
+  static const char* const kDateFormats[] = {"yyyy/mm/dd", "yyyy/mm/dd", "mm/dd/yyyy",
+                                             "dd/mm/yyyy", "[$-30404]e/mm/dd", "[$-30404]e/mm/dd"};
+  h.dateFormat = kDateFormats[d.dateType >= 1 && d.dateType <= 5 ? d.dateType : 1];
+  h.sheetName = t.title;
+  h.conditionsSheetName = t.conditions;
+  return h;
+}
+
+LineFeed::LineFeed(const ReportDocument& doc, const std::string& culture,
+                   std::vector<reportout::TableWriter*> writers)
+    : doc_(doc), texts_(TextsFor(culture)), writers_(std::move(writers)) {
+  for (Column c : Layout(doc)) {
+    if (c == kColAmount) amountColumn_ = static_cast<int>(columns_.size());
+    columns_.push_back(c);
+  }
+  cells_.resize(columns_.size());
+}
+
+void LineFeed::Add(const PlanLine& l) {
+  const bool first = lines_ == 0;
+  if (first || (doc_.pageBreak && (l.batch != batch_ || l.suffix != suffix_))) {
+    if (!first) Total(texts_.batchTotal, sectionLines_, sectionAmount_);
+    batch_ = l.batch;
+    suffix_ = l.suffix;
+    std::string caption;
+    if (doc_.pageBreak) {
+      caption = std::string(texts_.columns[kColBatch]) + ": ";
+      AppendCell(caption, l, kColBatch, doc_, texts_);
+    }
+    for (auto* w : writers_) w->Section(caption);
+    ++sections_;
+    sectionLines_ = 0;
+    sectionAmount_ = 0;
+  }
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const auto c = static_cast<Column>(columns_[i]);
+    reportout::Cell& cell = cells_[i];
+    cell.text.clear();
+    AppendCell(cell.text, l, c, doc_, texts_);
+    cell.number = c == kColQuantity ? l.quantity : c == kColUnitPrice ? l.unitPrice : l.amount;
+    cell.year = 0;
+    if (c == kColDelivery || c == kColPurchase) {
+      const std::string& date = c == kColDelivery ? l.deliveryDate : l.purchaseDate;
+      if (util::TextToDate(date) != 0) {
+        cell.year = std::stoi(date.substr(0, 4));
+        cell.month = std::stoi(date.substr(4, 2));
+        cell.day = std::stoi(date.substr(6, 2));
       }
     }
-    out += "\r\n";
   }
+  for (auto* w : writers_) w->Line(cells_);
+  ++lines_;
+  ++sectionLines_;
+  amount_ += l.amount;
+  sectionAmount_ += l.amount;
+}
+
+void LineFeed::Total(const char* label, size_t count, double amount) {
+  reportout::TotalRow row;
+  row.label = std::string(label) + ": " + std::to_string(count);
+  if (amountColumn_ >= 0) {
+    reportout::Cell cell;
+    AppendNumber(cell.text, amount, 2, true);
+    cell.number = amount;
+    row.values.emplace_back(static_cast<size_t>(amountColumn_), std::move(cell));
+  }
+  for (auto* w : writers_) w->Total(row);
+}
+
+void LineFeed::Finish() {
+  if (lines_ == 0) {
+    for (auto* w : writers_) w->Section({});
+  } else {
+    Total(doc_.pageBreak ? texts_.batchTotal : texts_.total, sectionLines_, sectionAmount_);
+    if (doc_.pageBreak && sections_ > 1) Total(texts_.total, lines_, amount_);
+  }
+  for (auto* w : writers_) w->Finish();
+}
+
+void RenderHtml(const ReportDocument& doc, const std::string& culture, HtmlKind kind,
+                std::string& out) {
+  reportout::HtmlWriter html([&out](std::string_view s) { out += s; }, HeadOf(doc, culture), kind);
+  LineFeed feed(doc, culture, {&html});
+  for (const PlanLine& l : doc.lines) feed.Add(l);
+  feed.Finish();
 }
 
 }  // namespace pxq::pxqr07s

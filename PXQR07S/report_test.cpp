@@ -75,13 +75,16 @@ class ReportRun : public ::testing::TestWithParam<const char*> {
     RunEnvironment env;
     env.openStore = [store = store_](const RunArgs&, bool& postgres) -> RunQuery {
       postgres = std::string(store->Engine()) == "postgresql";
-      return [store](const std::string& sql, const std::vector<Variant>& p) {
-        return store->Query(sql, p);
+      return [store](const std::string& sql, const std::vector<Variant>& p,
+                     const std::function<void(const TextRow&)>& row) {
+        store->QueryTexts(sql, p, row);
       };
     };
     env.outputRoot = out_.path();
     env.outputFlags = [flags](const RunArgs&) { return flags; };
     env.today = [] { return std::string("20240615"); };
+    // Each run of a test gets its own stamp; Base() names the last run's files.
+    env.runStamp = [this] { return stamp_ = "run" + std::to_string(++runs_); };
     env.rights = [store = store_](const RunArgs& args) {
       const appserver::ReportRight r = appserver::ReportRightOf(*store, args.user, kProgram);
       return RunEnvironment::Rights{r.report, r.amounts};
@@ -103,7 +106,8 @@ class ReportRun : public ::testing::TestWithParam<const char*> {
     return ParseCsv(pxq::testing::ReadFile(Base() + ".csv"));
   }
 
-  std::string Base() const {
+  std::string Base() const { return MainTable() + "_" + stamp_; }
+  std::string MainTable() const {
     return (out_.path() / "DEMO" / "PXQR072024061500001202406150001").string() + ext_;
   }
 
@@ -134,6 +138,8 @@ class ReportRun : public ::testing::TestWithParam<const char*> {
   appserver::Store* store_ = nullptr;
   pxq::testing::TempDir out_;
   std::string ext_ = "A";
+  std::string stamp_;
+  int runs_ = 0;
 };
 
 TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
@@ -214,23 +220,21 @@ TEST_P(ReportRun, SortOrdersAndPageBreaks) {
   EXPECT_EQ(Keys(csv), Expected("LB001 <= 'LRP2024-03'", "LB010, LB004, LB001, LB002, LB003"));
 
   info[12] = "Y";
-  EXPECT_EQ(Keys(RunCsv(info, "B")),
+  EXPECT_EQ(Keys(RunCsv(info, "B", 3)),
             Expected("LB001 <= 'LRP2024-03'", "LB001, LB002, LB010, LB004, LB001, LB002, LB003"));
   std::string html = pxq::testing::ReadFile(Base() + ".html");
-  // Three batches: two page breaks, a page header repeated by each table, page numbers.
-  EXPECT_EQ(std::count(html.begin(), html.end(), '\f'), 0);
+  // Three batches: two page breaks, a page header repeated by each table.
   size_t breaks = 0;
   for (size_t p = 0; (p = html.find("class=\"batch break\"", p)) != std::string::npos; ++p)
     ++breaks;
   EXPECT_EQ(breaks, 2u);
-  EXPECT_NE(html.find("counter(pages)"), std::string::npos);
   EXPECT_NE(html.find("display: table-header-group"), std::string::npos);
 }
 
 TEST_P(ReportRun, AmountsOnlyWhenAsked) {
   VarArray info = DefaultInfo();
   info[2] = "F03";
-  auto hidden = RunCsv(info);
+  auto hidden = RunCsv(info, "A", 3);
   EXPECT_EQ(std::find(hidden[0].begin(), hidden[0].end(), "金额"), hidden[0].end());
   std::string html = pxq::testing::ReadFile(Base() + ".html");
   EXPECT_EQ(html.find("金额"), std::string::npos);
@@ -255,7 +259,7 @@ TEST_P(ReportRun, TheRunUsersRightsDecideNotThePackage) {
   VarArray info = DefaultInfo();
   info[2] = "F03";
   info[11] = "Y";
-  TPxqr07SvrController u02(Env());
+  TPxqr07SvrController u02(Env(3));
   u02.Run(Args(info, "A", "R", 936, "U02"));
   for (const std::string file : {".csv", ".html"}) {
     const std::string report = pxq::testing::ReadFile(Base() + file);
@@ -291,7 +295,7 @@ TEST_P(ReportRun, DatesInEveryDisplayType) {
     VarArray info = DefaultInfo();
     info[6] = Range("20240305", "20240305");
     info[16] = VarArrayOf({c.type, u"x"});
-    auto csv = RunCsv(info);
+    auto csv = RunCsv(info, "A", 3);
     ASSERT_GT(csv.size(), 1u) << c.type;
     auto col = std::find(csv[0].begin(), csv[0].end(), "交货日") - csv[0].begin();
     EXPECT_EQ(csv[1][static_cast<size_t>(col)], c.delivery) << c.type;
@@ -310,25 +314,49 @@ TEST_P(ReportRun, OutputFilesFollowTheFlagsAndTheMessageSaysWhere) {
   c.GetMessageText(text);
   std::string msg = os::WideToUtf8(text);
   std::string count = std::to_string(Expected("LB005 = 'F01'").size());
-  EXPECT_NE(msg.find("报表已产生: " + count + " 笔"), std::string::npos) << msg;
-  EXPECT_NE(msg.find(Base() + ".html"), std::string::npos) << msg;
-  EXPECT_NE(msg.find(Base() + "_web.html"), std::string::npos) << msg;
+  // Every file named once, a separator only between them.
+  EXPECT_EQ(msg, "报表已产生: " + count + " 笔, 文件: " + Base() + ".pdf, " + Base() + ".xlsx, " +
+                     Base() + ".csv, " + Base() + ".html\n");
   // Texts are escaped; the footer printed on every page sits in the repeated table footer.
   std::string html = pxq::testing::ReadFile(Base() + ".html");
   EXPECT_NE(html.find("<tfoot><tr><td class=\"blocks\""), std::string::npos);
   EXPECT_NE(html.find("&lt;b&gt;页脚&lt;/b&gt;"), std::string::npos);
   EXPECT_EQ(html.find("<b>页脚"), std::string::npos);
+  // A later run of the same job writes files of its own; no temporary file is left.
+  const std::string first = Base();
+  TPxqr07SvrController(Env(1)).Run(Args(info));
+  EXPECT_NE(Base(), first);
+  for (const char* suffix : {".pdf", ".xlsx", ".csv"}) {
+    EXPECT_TRUE(std::filesystem::exists(first + suffix)) << suffix;
+    EXPECT_TRUE(std::filesystem::exists(Base() + suffix)) << suffix;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Base() + ".html"));
+  for (const auto& e : std::filesystem::directory_iterator(out_.path() / "DEMO"))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 
-  // Only web HTML asked: no print file, but the CSV as always.
-  pxq::testing::TempDir other;
-  RunEnvironment env = Env(2);
-  env.outputRoot = other.path();
-  TPxqr07SvrController web(env);
-  web.Run(Args(info));
-  EXPECT_FALSE(
-      std::filesystem::exists(other.path() / "DEMO" / "PXQR072024061500001202406150001A.html"));
-  EXPECT_TRUE(
-      std::filesystem::exists(other.path() / "DEMO" / "PXQR072024061500001202406150001A.csv"));
+  // The flags the run is given (a direct query's package) count, not the stored job's; only
+  // the page asked: no report files. A direct query opens what it produced.
+  std::vector<std::string> opened;
+  RunEnvironment env = Env(1);
+  env.open = [&opened](const std::string& file) {
+    opened.push_back(file);
+    return true;
+  };
+  Variant direct = Args(info);
+  direct.Array().Redim(report::kArgOutputFlags);
+  direct.Array()[report::kArgOutputFlags] = Variant(2);
+  TPxqr07SvrController(env).Run(direct);
+  EXPECT_TRUE(std::filesystem::exists(Base() + ".html"));
+  for (const char* suffix : {".pdf", ".xlsx", ".csv"})
+    EXPECT_FALSE(std::filesystem::exists(Base() + suffix)) << suffix;
+  EXPECT_EQ(opened, std::vector<std::string>{Base() + ".html"});
+  direct.Array()[report::kArgOutputFlags] = Variant(3);
+  TPxqr07SvrController(env).Run(direct);
+  EXPECT_EQ(opened.back(), Base() + ".pdf");
+  // A design run is opened through the queue manager, not here.
+  direct.Array()[report::kArgDirectQuery] = Variant(0);
+  TPxqr07SvrController(env).Run(direct);
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_P(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
@@ -337,8 +365,9 @@ TEST_P(ReportRun, WebJobKeepsTheDocumentInEnglishMessages) {
   std::u16string text;
   c.GetMessageText(text);
   EXPECT_NE(os::WideToUtf8(text).find("Web report prepared: "), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(Base() + ".json"));
+  EXPECT_TRUE(std::filesystem::exists(MainTable() + ".json"));
   EXPECT_TRUE(std::filesystem::exists(Base() + ".csv"));
+  EXPECT_FALSE(std::filesystem::exists(Base() + ".pdf"));
 }
 
 TEST_P(ReportRun, BadInputRaisesWithAClearMessage) {

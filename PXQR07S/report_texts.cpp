@@ -28,7 +28,11 @@ const ReportTexts kSimplified = {
     "网页报表已准备: %1 笔, 页面资料: %2",
     "条件第 %1 项不正确: %2",
     "执行参数不正确: %1",
-    "产生报表失败: %1"};
+    "产生报表失败: %1",
+    "条件",
+    "已锁定",
+    "未锁定",
+    "全部"};
 
 const ReportTexts kTraditional = {
     "採購計劃表",
@@ -53,7 +57,11 @@ const ReportTexts kTraditional = {
     "網頁報表已準備: %1 筆, 頁面資料: %2",
     "條件第 %1 項不正確: %2",
     "執行參數不正確: %1",
-    "產生報表失敗: %1"};
+    "產生報表失敗: %1",
+    "條件",
+    "已鎖定",
+    "未鎖定",
+    "全部"};
 
 const ReportTexts kEnglish = {
     "Purchase Plan Report",
@@ -79,7 +87,11 @@ const ReportTexts kEnglish = {
     "Web report prepared: %1 lines, page data: %2",
     "Condition %1 is not valid: %2",
     "Run arguments are not valid: %1",
-    "The report could not be produced: %1"};
+    "The report could not be produced: %1",
+    "Conditions",
+    "locked",
+    "not locked",
+    "all"};
 
 }  // namespace
 

@@ -53,6 +53,11 @@ struct ReportTexts {
   const char* msgBadOption;    // %1 entry, %2 reason
   const char* msgBadArgs;      // %1 reason
   const char* msgFailed;       // %1 reason
+  // The conditions in words.
+  const char* conditions;
+  const char* lockedOnly;
+  const char* notLocked;
+  const char* anyLock;
 };
 
 const ReportTexts& TextsFor(const std::string& culture);

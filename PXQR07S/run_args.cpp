@@ -43,8 +43,12 @@ std::string ReadRunArgs(const Variant& args, RunArgs& out) {
     out.directQuery = !at(kArgDirectQuery).IsBlank() && at(kArgDirectQuery).ToInt() != 0;
     std::string cp = Utf8(at(kArgCodePage));
     out.codePage = cp.empty() ? 936 : std::stoi(cp);
+    if (a.Length() > kArgOutputFlags && !at(kArgOutputFlags).IsBlank()) {
+      if (!Scalar(at(kArgOutputFlags))) return "the output flags are not a number";
+      out.outputFlags = at(kArgOutputFlags).ToInt32() & 7;
+    }
   } catch (const std::exception&) {
-    return "the count, direct-query flag or code page is not a number";
+    return "the count, direct-query flag, code page or output flags is not a number";
   }
   if (out.company.empty()) return "no company code";
   return {};

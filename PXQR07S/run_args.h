@@ -13,6 +13,7 @@ struct RunArgs {
   int count = 1;
   bool directQuery = false;
   int codePage = 936;  // the interface's display code page
+  int outputFlags = -1;  // the package's output flags when the caller gives them, else -1
 };
 
 // Fills `out`; answers an empty text, or the reason (English) the array cannot be read.

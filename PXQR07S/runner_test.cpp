@@ -69,17 +69,21 @@ TEST_P(ReportThroughRunner, WritesTheFilesTheJobAskedForInTheInstallationStore) 
   const auto lines =
       store->Query("SELECT COUNT(*) FROM LRPLB WHERE COMPANY = 'DEMO' AND LB005 = 'F01'");
   const std::string count = std::to_string(appserver::Int(lines.at(0).at(0)));
+  // The recorded files of a job's run: complete, named "<main table>_<run stamp>.<kind>".
   auto files = [&](const std::string& job) {
-    std::set<std::string> names;
-    for (const auto& o : appserver::JobOutputs(*store, job))
-      names.insert(fs::path(o.path).filename().string());
-    return names;
+    std::set<std::string> kinds;
+    const std::string main = "PXQR07" + job + job.substr(0, 8) + "0001A_";
+    for (const auto& o : appserver::JobOutputs(*store, job)) {
+      const fs::path p(o.path);
+      EXPECT_EQ(p.filename().string().rfind(main, 0), 0u) << p;
+      EXPECT_GT(fs::file_size(p), 0u) << p;
+      kinds.insert(p.extension().string());
+    }
+    return kinds;
   };
-  const std::string a = "PXQR07" + both + both.substr(0, 8) + "0001A";
-  const std::string b = "PXQR07" + printOnly + printOnly.substr(0, 8) + "0001A";
   EXPECT_EQ(appserver::FindJob(*store, both)->status, "D");
-  EXPECT_EQ(files(both), (std::set<std::string>{a + ".html", a + "_web.html", a + ".csv"}));
-  EXPECT_EQ(files(printOnly), (std::set<std::string>{b + ".html", b + ".csv"}));
+  EXPECT_EQ(files(both), (std::set<std::string>{".pdf", ".xlsx", ".csv", ".html"}));
+  EXPECT_EQ(files(printOnly), (std::set<std::string>{".pdf", ".xlsx", ".csv"}));
   const auto messages = appserver::JobMessages(*store, both);
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages[0].text.find("报表已产生: " + count + " 笔"), std::string::npos)

@@ -1,12 +1,17 @@
 #include "PXQR07S/svr_controller.h"
 
-#include <fstream>
+#include <ctime>
+#include <memory>
 #include <stdexcept>
 
 #include "PXQR07S/option_info.h"
 #include "PXQR07S/report_document.h"
 #include "PXQR07S/report_render.h"
 #include "PXQR07S/report_texts.h"
+#include "lib/reportout/atomic_file.h"
+#include "lib/reportout/csv_writer.h"
+#include "lib/reportout/pdf_writer.h"
+#include "lib/reportout/xlsx_writer.h"
 #include "platform/os/codepage.h"
 
 namespace pxq::pxqr07s {
@@ -42,12 +47,46 @@ std::string Reason(const OptionError& e) {
   return what;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(content.data(), static_cast<std::streamsize>(content.size()));
-  f.close();
-  if (!f) throw std::runtime_error("cannot write " + path.string());
+// The run's stamp by the clock.
+std::string NowStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[24];
+  std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &local);
+  return buf;
 }
+
+// A text writer's output into an atomic file.
+reportout::Output Into(reportout::AtomicFile& f) {
+  return [&f](std::string_view s) { f.Write(s); };
+}
+
+// The web report page's document, written as the lines come.
+class JsonWriter {
+ public:
+  JsonWriter(reportout::AtomicFile& f, const ReportDocument& head) : f_(f) {
+    buffer_ = JsonHead(head);
+  }
+  void Add(const PlanLine& l) {
+    AppendJsonLine(l, first_, buffer_);
+    first_ = false;
+    if (buffer_.size() >= (1 << 16)) Flush();
+  }
+  void Finish() {
+    buffer_ += kJsonEnd;
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    f_.Write(buffer_);
+    buffer_.clear();
+  }
+  reportout::AtomicFile& f_;
+  std::string buffer_;
+  bool first_ = true;
+};
 
 }  // namespace
 
@@ -127,51 +166,71 @@ void TPxqr07SvrController::Produce(const RunArgs& args) {
   if (!env_.openStore) Fail(Format(t.msgFailed, {"no store"}));
   bool postgres = false;
   RunQuery query = env_.openStore(args, postgres);
-  doc.lines = SelectPlanLines(query, args.company, c, postgres);
 
-  std::filesystem::path folder = ReportFolder(env_.outputRoot, args.company);
+  const std::filesystem::path folder = ReportFolder(env_.outputRoot, args.company);
   std::filesystem::create_directories(folder);
   const std::string base = SafeFileName(MainTableName(args));
-  const std::string count = std::to_string(doc.lines.size());
-  std::string content;
+  const bool web = args.jobKind == "CR";
+  // Output flags: 1 the report files, 2 the HTML page, 4 direct print (which prints the report
+  // file). The package's flags when the run was given them, else the stored job's.
+  const int flags = args.outputFlags >= 0 ? args.outputFlags
+                    : env_.outputFlags    ? env_.outputFlags(args) & 7
+                                          : 1;
+  const bool reports = !web && ((flags & 5) != 0 || flags == 0);
+  const bool page = !web && (flags & 2) != 0;
+  const std::string stem = reportout::UniqueStem(
+      folder, base, env_.runStamp ? SafeFileName(env_.runStamp()) : NowStamp(),
+      {".pdf", ".xlsx", ".csv", ".html"});
+  auto path = [&](const char* suffix) { return folder / (stem + suffix); };
 
-  if (args.jobKind == "CR") {
-    // A web job keeps the document; the web report page renders it in the culture it is asked.
-    std::filesystem::path data = folder / (base + ".json");
-    WriteFile(data, ToJson(doc));
-    content.clear();
-    RenderCsv(doc, culture, content);
-    WriteFile(folder / (base + ".csv"), content);
-    messages_ += Format(t.msgWebPrepared, {count, data.string()}) + "\n";
+  // Every file under a temporary name until all are complete.
+  const reportout::ReportHead head = HeadOf(doc, culture, ConditionsInWords(c, culture));
+  std::vector<std::unique_ptr<reportout::AtomicFile>> files;
+  std::vector<std::unique_ptr<reportout::TableWriter>> writers;
+  std::vector<reportout::TableWriter*> feedTo;
+  auto file = [&](const std::filesystem::path& p) -> reportout::AtomicFile& {
+    files.push_back(std::make_unique<reportout::AtomicFile>(p));
+    return *files.back();
+  };
+  auto add = [&](std::unique_ptr<reportout::TableWriter> w) {
+    feedTo.push_back(w.get());
+    writers.push_back(std::move(w));
+  };
+  if (reports) {
+    add(std::make_unique<reportout::PdfWriter>(file(path(".pdf")).TemporaryPath(), head));
+    add(std::make_unique<reportout::XlsxWriter>(file(path(".xlsx")).TemporaryPath(), head));
+  }
+  if (reports || web) add(std::make_unique<reportout::CsvWriter>(Into(file(path(".csv"))), head));
+  if (page)
+    add(std::make_unique<reportout::HtmlWriter>(Into(file(path(".html"))), head, HtmlKind::Web));
+  // A web or design run leaves the document for the web report page, under the main table's
+  // name the page asks for.
+  std::unique_ptr<JsonWriter> json;
+  if (web || !args.directQuery)
+    json = std::make_unique<JsonWriter>(file(folder / (base + ".json")), doc);
+
+  LineFeed feed(doc, culture, feedTo);
+  ForEachPlanLine(query, args.company, c, postgres, [&](const PlanLine& line) {
+    feed.Add(line);
+    if (json) json->Add(line);
+  });
+  feed.Finish();
+  if (json) json->Finish();
+  for (auto& f : files) f->Commit();
+
+  const std::string count = std::to_string(feed.Lines());
+  if (web) {
+    messages_ += Format(t.msgWebPrepared, {count, (folder / (base + ".json")).string()}) + "\n";
     return;
   }
-
-  // Output flags: 1 the report file, 2 HTML for web viewing, 4 direct print (which prints the
-  // report file). A CSV is always written.
-  const int flags = env_.outputFlags ? env_.outputFlags(args) & 7 : 1;
-  std::vector<std::string> files;
-  if ((flags & 5) != 0 || flags == 0) {
-    RenderHtml(doc, culture, HtmlKind::Print, content);
-    files.push_back((folder / (base + ".html")).string());
-    WriteFile(files.back(), content);
-  }
-  if ((flags & 2) != 0) {
-    content.clear();
-    RenderHtml(doc, culture, HtmlKind::Web, content);
-    files.push_back((folder / (base + "_web.html")).string());
-    WriteFile(files.back(), content);
-  }
-  if (!args.directQuery) {
-    // A design run leaves the document for the web report page as well.
-    WriteFile(folder / (base + ".json"), ToJson(doc));
-  }
-  content.clear();
-  RenderCsv(doc, culture, content);
-  files.push_back((folder / (base + ".csv")).string());
-  WriteFile(files.back(), content);
   std::string list;
-  for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+  for (auto& f : files)
+    if (f->Target().extension() != ".json")
+      list += (list.empty() ? "" : ", ") + f->Target().string();
   messages_ += Format(t.msgReported, {count, list}) + "\n";
+  // A direct query shows its report where someone looks: the PDF, else the page.
+  if (args.directQuery && env_.open && (reports || page))
+    env_.open((reports ? path(".pdf") : path(".html")).string());
 }
 
 }  // namespace pxq::pxqr07s

@@ -1,6 +1,9 @@
 // The purchase-plan report's server controller: reads the run's arguments and option info,
 // selects the plan lines from the installation's store, and writes the report files into the
-// company's report folder. Messages of the run (what was produced and where, or why nothing
+// company's report folder as the lines come: with bit 0 of the output flags (or direct print)
+// the PDF, the workbook and the CSV, with bit 1 the HTML page. Each file is named for the run
+// ("<main table>_<run stamp>") and appears whole or not at all; a design or web run also
+// leaves the document for the web report page under the main table's name. Messages of the run (what was produced and where, or why nothing
 // was) are kept for the message operation, in the culture of the interface's code page.
 #pragma once
 
@@ -24,9 +27,14 @@ struct RunEnvironment {
   std::function<RunQuery(const RunArgs& args, bool& postgres)> openStore;
   // Report files go to ReportFolder(outputRoot, company).
   std::filesystem::path outputRoot;
-  // The job's output flags (bit 0 report file, bit 1 HTML for web viewing, bit 2 direct
-  // print); 1 when not set.
+  // The stored job's output flags (bit 0 report files, bit 1 HTML for web viewing, bit 2
+  // direct print), for runs whose arguments do not carry them; 1 when not set.
   std::function<int(const RunArgs& args)> outputFlags;
+  // The run's stamp "YYYYMMDDHHMMSS" in the names of its files; the clock's when not set.
+  std::function<std::string()> runStamp;
+  // Opens a produced report on the user's desktop (a direct query with a display); not set
+  // where nobody looks.
+  std::function<bool(const std::string& file)> open;
   // Today as "YYYYMMDD", printed when the package carries no print date.
   std::function<std::string()> today;
   // The rights of the run's user for the report, read when the run starts: without the report

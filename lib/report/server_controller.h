@@ -16,7 +16,8 @@
 
 namespace pxq::report {
 
-// Indexes of the run's argument array (a 0-based array of 12 Variants).
+// Indexes of the run's argument array (a 0-based array of 12 Variants, or 13 with the output
+// flags).
 enum SvrArg : int {
   kArgJobText = 0,       // job text J (empty for a direct query without a job log)
   kArgExtName = 1,       // report layout suffix ("A" by item, "B" by purchase date)
@@ -31,6 +32,9 @@ enum SvrArg : int {
   kArgDirectQuery = 10,  // 1 for a direct query, 0 for a design or web run
   kArgCodePage = 11,     // the interface's display code page as text ("936", "950", "437")
   kSvrArgCount = 12,
+  // Optional: the output flags of the package the run was given (bit 0 report files, bit 1 the
+  // HTML page for web viewing, bit 2 direct print); without it the library reads the stored job's.
+  kArgOutputFlags = 12,
 };
 
 class TSvrController {

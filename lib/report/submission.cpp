@@ -114,7 +114,7 @@ bool TfrmBaseRpt::SubmitJob(const Variant& jobText, const std::string& programCo
     return false;
   }
 
-  VarArray args(0, kSvrArgCount - 1);
+  VarArray args(0, kArgOutputFlags);
   args[kArgJobText] = jobText;
   args[kArgExtName] = Variant(layoutSuffix);
   args[kArgCompany] = Variant(companyCode);
@@ -127,6 +127,7 @@ bool TfrmBaseRpt::SubmitJob(const Variant& jobText, const std::string& programCo
   args[kArgProductId] = Variant(ProductID);
   args[kArgDirectQuery] = Variant(DirectQuery ? 1 : 0);
   args[kArgCodePage] = Variant(UICodePage());
+  args[kArgOutputFlags] = Variant(OutputFlags());
 
   const bool keep = OsVersion && OsVersion() == "4.90.73010104";
   const TServerRun run = RunServerLibrary(library, Variant(std::move(args)), keep);
