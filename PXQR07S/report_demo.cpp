@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
   if (store->Query("SELECT COUNT(*) FROM LRPLB")[0][0].ToInt() == 0) appserver::SeedDemo(*store);
   RunEnvironment env;
   env.openStore = [store](const RunArgs&, bool&) -> RunQuery {
-    return [store](const std::string& sql, const std::vector<Variant>& p,
-                   const std::function<void(const TextRow&)>& row) { store->QueryTexts(sql, p, row); };
+    return
+        [store](const std::string& sql, const std::vector<Variant>& p,
+                const std::function<void(const TextRow&)>& row) { store->QueryTexts(sql, p, row); };
   };
   env.outputRoot = folder / "Reports";
   env.outputFlags = [](const RunArgs&) { return 3; };

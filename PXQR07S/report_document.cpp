@@ -21,10 +21,10 @@ void Block(const json& j, NoteBlock& b) {
 
 std::string JsonHead(const ReportDocument& d) {
   json j = {
-      {"format", "PXQR07-1"},      {"company", d.company},     {"user", d.user},
-      {"jobText", d.jobText},      {"reportNo", d.reportNo},   {"extName", d.extName},
-      {"printDate", d.printDate},  {"dateType", d.dateType},   {"sort", static_cast<int>(d.sort)},
-      {"amounts", d.amounts},      {"pageBreak", d.pageBreak}, {"note", Block(d.note)},
+      {"format", "PXQR07-1"},     {"company", d.company},     {"user", d.user},
+      {"jobText", d.jobText},     {"reportNo", d.reportNo},   {"extName", d.extName},
+      {"printDate", d.printDate}, {"dateType", d.dateType},   {"sort", static_cast<int>(d.sort)},
+      {"amounts", d.amounts},     {"pageBreak", d.pageBreak}, {"note", Block(d.note)},
       {"signIn", Block(d.signIn)}};
   // Invalid UTF-8 in stored texts is replaced rather than refused.
   std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);

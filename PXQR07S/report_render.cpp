@@ -165,38 +165,23 @@ reportout::ReportHead HeadOf(const ReportDocument& d, const std::string& culture
   reportout::ReportHead h;
   h.lang = culture == "en" ? "en" : culture == "zh-CHT" ? "zh-Hant" : "zh-Hans";
   h.title = t.title;
-  h.meta = {std::string(t.company) + ": " + d.company,
-            std::string(t.sortOrder) + ": " +
-                (d.sort == SortOrder::ByItem ? t.byItem : t.byPurchaseDate),
-            std::string(t.printDate) + ": " + DisplayDate(d.printDate, d.dateType)};
+  h.meta = {
+      std::string(t.company) + ": " + d.company,
+      std::string(t.sortOrder) + ": " + (d.sort == SortOrder::ByItem ? t.byItem : t.byPurchaseDate),
+      std::string(t.printDate) + ": " + DisplayDate(d.printDate, d.dateType)};
   h.conditionsLabel = t.conditions;
   h.conditions = std::move(conditions);
   using Kind = reportout::Column::Kind;
   for (Column c : Layout(d)) {
     reportout::Column col;
     col.title = t.columns[c];
-    col.kind = Numeric(c) ? Kind::Number : (c == kColDelivery || c == kColPurchase) ? Kind::Date
-                                                                                  : Kind::Text;
-    // Relative widths for the page: names and remarks get the room.
-    switch (c) {
-      case kColItemName:
-      case kColSupplierName:
-      case kColRemark:
-        col.width = 11;
-        break;
-      case kColItemSpec:
-      case kColBatch:
-        col.width = 10;
-        break;
-      case kColLineNo:
-      case kColUnit:
-      case kColLocked:
-      case kColCustomer:
-        col.width = 4;
-        break;
-      default:
-        col.width = 7;
-    }
+    col.kind = Numeric(c)                                 ? Kind::Number
+               : (c == kColDelivery || c == kColPurchase) ? Kind::Date
+                                                          : Kind::Text;
+    // Widths for the page, in narrow characters: what the demo's and usual codes need.
+    static const double kWidths[kColumnCount] = {16, 5,  11, 12, 9, 4,  4, 6, 6, 10,
+                                                 10, 10, 10, 8,  8, 11, 5, 5, 10};
+    col.width = kWidths[c];
     if (c == kColAmount) col.numberFormat = "#,##0.00";
     h.columns.push_back(std::move(col));
   }
@@ -216,7 +201,7 @@ reportout::ReportHead HeadOf(const ReportDocument& d, const std::string& culture
   h.emptyText = t.noLines;
   // The spreadsheet shows dates in the package's type; the two years of the Republic of China
   // types use the Taiwan calendar.
-  static const char* const kDateFormats[] = {"yyyy/mm/dd", "yyyy/mm/dd", "mm/dd/yyyy",
+  static const char* const kDateFormats[] = {"yyyy/mm/dd", "yyyy/mm/dd",       "mm/dd/yyyy",
                                              "dd/mm/yyyy", "[$-30404]e/mm/dd", "[$-30404]e/mm/dd"};
   h.dateFormat = kDateFormats[d.dateType >= 1 && d.dateType <= 5 ? d.dateType : 1];
   h.sheetName = t.title;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "PXQR07S/svr_controller.h"
 #include "PXQR07S/test_options.h"
@@ -13,6 +15,7 @@
 #include "appserver/store/seed.h"
 #include "appserver/store/store.h"
 #include "appserver/testing/test_stores.h"
+#include "lib/reportout/testing/read_back.h"
 #include "platform/os/codepage.h"
 #include "testing/testing.h"
 
@@ -206,6 +209,156 @@ TEST_P(ReportRun, EachConditionSelectsWhatPlainSqlSelects) {
     EXPECT_EQ(Keys(RunCsv(info)), expected) << c.name;
     if (std::string(c.name) != "batch of another suffix") {
       EXPECT_FALSE(expected.empty()) << c.name;
+    }
+  }
+}
+
+// The PDF's text (pdftotext) and the workbook's cells (openpyxl) hold exactly the lines a plain
+// SQL select of the conditions gives, in its order, with every date in the package's type.
+TEST_P(ReportRun, PdfAndWorkbookHoldTheLinesOfAPlainSelect) {
+  const std::string missing = reportout::testing::MissingReaders();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* name;
+    std::function<void(VarArray&)> set;
+    const char* where;
+    bool byPurchase = false;
+    bool pageBreak = false;
+  } cases[] = {
+      {"factory", [](VarArray& a) { a[2] = "F02"; }, "L.LB005 = 'F02'"},
+      {"batch range, by purchase date, a page a batch",
+       [](VarArray& a) {
+         a[1] = Range(Batch("LRP2024-02"), Batch("LRP2024-04"));
+         a[10] = VarArrayOf({2, u"按采购日"});
+         a[12] = "Y";
+       },
+       "L.LB001 BETWEEN 'LRP2024-02' AND 'LRP2024-04'", true, true},
+      {"warehouse and supplier lists, not locked",
+       [](VarArray& a) {
+         a[3] = List({"W0101", "W0203"});
+         a[5] = List({"S001", "S005", "S007", "S011"});
+         a[9] = VarArrayOf({2, u"未锁定"});
+       },
+       "L.LB006 IN ('W0101', 'W0203') AND L.LB007 IN ('S001', 'S005', 'S007', 'S011') AND "
+       "L.LB014 <> 'Y'"},
+      {"item range, dates, any lock state, date type 3",
+       [](VarArray& a) {
+         a[4] = Range("ITEM-00005", "ITEM-00030");
+         a[6] = Range("20240201", "20240630");
+         a[9] = VarArrayOf({3, u"全部"});
+         a[16] = VarArrayOf({3, u"x"});
+       },
+       "L.LB004 BETWEEN 'ITEM-00005' AND 'ITEM-00030' AND L.LB009 BETWEEN '20240201' AND "
+       "'20240630'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VarArray info = DefaultInfo();
+    c.set(info);
+    info[15] = Block(true, u"每页页脚");
+    info[14] = Block(false, u"核准: 厂长");
+    ext_ = c.byPurchase ? "B" : "A";
+    TPxqr07SvrController(Env(1)).Run(Args(info, ext_));
+    const int dateType =
+        c.name == std::string("item range, dates, any lock state, date type 3") ? 3 : 1;
+
+    // The independent select: the lines' cells as the report shows them.
+    std::string order = "L.LB004, L.LB001, L.LB002, L.LB003";
+    if (c.byPurchase) order = "L.LB010, " + order;
+    if (c.pageBreak) order = "L.LB001, L.LB002, " + order;
+    const appserver::Rows rows = store_->Query(
+        "SELECT L.LB001 || '-' || L.LB002, L.LB003, L.LB004, I.MB002, I.MB003, I.MB004, L.LB005, "
+        "L.LB006, L.LB007, S.MA002, L.LB008 || ' ' || K.MK002, L.LB009, L.LB010, L.LB011, "
+        "L.LB014, L.LB015, L.LB016 FROM LRPLB L "
+        "LEFT JOIN INVMB I ON I.COMPANY = L.COMPANY AND I.MB001 = L.LB004 "
+        "LEFT JOIN PURMA S ON S.COMPANY = L.COMPANY AND S.MA001 = L.LB007 "
+        "LEFT JOIN CMSMK K ON K.COMPANY = L.COMPANY AND K.MK001 = L.LB008 "
+        "WHERE L.COMPANY = 'DEMO' AND " +
+        std::string(c.where) + " ORDER BY " + order);
+    ASSERT_FALSE(rows.empty());
+    std::vector<nlohmann::json> cells;
+    std::vector<std::string> texts;
+    std::set<std::string> batches;
+    for (const auto& r : rows) {
+      nlohmann::json row = nlohmann::json::array();
+      std::string text;
+      auto put = [&](nlohmann::json cell, const std::string& shown) {
+        row.push_back(std::move(cell));
+        if (!shown.empty()) text += (text.empty() ? "" : " ") + shown;
+      };
+      auto date = [&](const std::string& d) {
+        put({{"date", d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2)}},
+            dateType == 1 ? d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2)
+                          : d.substr(6, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 4));
+      };
+      auto str = [&](size_t i) {
+        const std::string v = appserver::Text(r[i]);
+        put(v.empty() ? nlohmann::json() : nlohmann::json(v), v);
+      };
+      if (c.byPurchase) date(appserver::Text(r[12]));
+      for (size_t i = 0; i <= 10; ++i) str(i);
+      date(appserver::Text(r[11]));
+      if (!c.byPurchase) date(appserver::Text(r[12]));
+      const double quantity = r[13].ToDouble();
+      std::ostringstream q;
+      q << quantity;
+      put(quantity, q.str());
+      put(appserver::Text(r[14]) == "Y" ? "是" : "否", appserver::Text(r[14]) == "Y" ? "是" : "否");
+      put(appserver::Text(r[15]) == "Y" ? "是" : "否", appserver::Text(r[15]) == "Y" ? "是" : "否");
+      str(16);
+      cells.push_back(std::move(row));
+      texts.push_back(std::move(text));
+      batches.insert(appserver::Text(r[0]));
+    }
+
+    // The workbook: the title row, the lines, then the totals.
+    const auto book = reportout::testing::XlsxCells(Base() + ".xlsx");
+    ASSERT_TRUE(book);
+    const auto& sheet = (*book)["rows"];
+    std::vector<nlohmann::json> lines;
+    for (size_t i = 1; i < sheet.size(); ++i) {
+      const std::string first = sheet[i][0].is_string() ? sheet[i][0].get<std::string>() : "";
+      if (first.rfind("合计", 0) == 0 || first.rfind("批号小计", 0) == 0) continue;
+      lines.push_back(sheet[i]);
+    }
+    ASSERT_EQ(lines.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(lines[i], cells[i]) << i;
+    EXPECT_EQ((*book)["freeze"], "A2");
+    EXPECT_NE((*book)["info"].dump().find("条件"), std::string::npos);
+
+    // The PDF: each line once, in order, as a row of text; a page for each batch when asked.
+    const auto pdf = reportout::testing::PdfText(Base() + ".pdf");
+    ASSERT_TRUE(pdf);
+    size_t at = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const size_t p = pdf->find(texts[i] + "\n", at);
+      ASSERT_NE(p, std::string::npos) << i << ": " << texts[i];
+      at = p + texts[i].size();
+    }
+    const int pages = reportout::testing::PdfPages(Base() + ".pdf");
+    size_t pageTexts = 0;
+    for (size_t p = 0;
+         (p = pdf->find(" 页 / 共 " + std::to_string(pages) + " 页", p)) != std::string::npos; ++p)
+      ++pageTexts;
+    EXPECT_EQ(pageTexts, static_cast<size_t>(pages));
+    EXPECT_EQ(std::count(pdf->begin(), pdf->end(), '\f'), pages);
+    size_t footers = 0;
+    for (size_t p = 0; (p = pdf->find("每页页脚", p)) != std::string::npos; ++p) ++footers;
+    EXPECT_EQ(footers, static_cast<size_t>(pages));
+    if (c.pageBreak) {
+      EXPECT_GE(pages, static_cast<int>(batches.size()));
+      // No page holds lines of two batches.
+      size_t begin = 0;
+      for (int page = 0; page < pages; ++page) {
+        const size_t end = pdf->find('\f', begin);
+        // The page's rows: after the column titles (the head names the range's batches).
+        std::string text = pdf->substr(begin, end - begin);
+        text.erase(0, text.find("备注\n"));
+        int seen = 0;
+        for (const std::string& b : batches) seen += text.find(b + " ") != std::string::npos;
+        EXPECT_LE(seen, 1) << "page " << page + 1;
+        begin = end + 1;
+      }
     }
   }
 }

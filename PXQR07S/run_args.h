@@ -12,7 +12,7 @@ struct RunArgs {
   Variant optionInfo;
   int count = 1;
   bool directQuery = false;
-  int codePage = 936;  // the interface's display code page
+  int codePage = 936;    // the interface's display code page
   int outputFlags = -1;  // the package's output flags when the caller gives them, else -1
 };
 

@@ -3,8 +3,9 @@
 // company's report folder as the lines come: with bit 0 of the output flags (or direct print)
 // the PDF, the workbook and the CSV, with bit 1 the HTML page. Each file is named for the run
 // ("<main table>_<run stamp>") and appears whole or not at all; a design or web run also
-// leaves the document for the web report page under the main table's name. Messages of the run (what was produced and where, or why nothing
-// was) are kept for the message operation, in the culture of the interface's code page.
+// leaves the document for the web report page under the main table's name. Messages of the run
+// (what was produced and where, or why nothing was) are kept for the message operation, in the
+// culture of the interface's code page.
 #pragma once
 
 #include <filesystem>

@@ -61,8 +61,9 @@ void BM_Report(benchmark::State& state) {
   Fixture& f = Shared();
   RunEnvironment env;
   env.openStore = [&f](const RunArgs&, bool&) -> RunQuery {
-    return [&f](const std::string& sql, const std::vector<Variant>& p,
-                const std::function<void(const TextRow&)>& row) { f.store->QueryTexts(sql, p, row); };
+    return
+        [&f](const std::string& sql, const std::vector<Variant>& p,
+             const std::function<void(const TextRow&)>& row) { f.store->QueryTexts(sql, p, row); };
   };
   env.outputRoot = f.dir / "out";
   env.today = [] { return std::string("20240615"); };

@@ -87,7 +87,8 @@ std::string UniqueStem(const std::filesystem::path& folder, const std::string& b
     std::string stem = n == 1 ? first : first + "-" + std::to_string(n);
     bool taken = false;
     std::error_code ec;
-    for (const std::string& s : suffixes) taken = taken || std::filesystem::exists(folder / (stem + s), ec);
+    for (const std::string& s : suffixes)
+      taken = taken || std::filesystem::exists(folder / (stem + s), ec);
     if (!taken) return stem;
   }
 }

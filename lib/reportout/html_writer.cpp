@@ -98,7 +98,7 @@ void HtmlWriter::Section(const std::string& caption) {
   CloseSection();
   const std::string span = std::to_string(head_.columns.size());
   buffer_ += sections_ > 0 && head_.breakSections ? "<section class=\"batch break\">"
-                                                   : "<section class=\"batch\">";
+                                                  : "<section class=\"batch\">";
   ++sections_;
   open_ = true;
   lines_ = 0;
@@ -121,7 +121,8 @@ void HtmlWriter::Section(const std::string& caption) {
     buffer_ += ": ";
     for (size_t i = 0; i < head_.conditions.size(); ++i) {
       if (i) buffer_ += "; ";
-      util::AppendMarkupEscaped(buffer_, head_.conditions[i].first + " " + head_.conditions[i].second);
+      util::AppendMarkupEscaped(buffer_,
+                                head_.conditions[i].first + " " + head_.conditions[i].second);
     }
     buffer_ += "</div>";
   }

@@ -248,7 +248,8 @@ struct PdfWriter::Impl {
     if (!head.conditions.empty()) {
       conditionText = head.conditionsLabel + ": ";
       for (size_t i = 0; i < head.conditions.size(); ++i)
-        conditionText += (i ? "; " : "") + head.conditions[i].first + " " + head.conditions[i].second;
+        conditionText +=
+            (i ? "; " : "") + head.conditions[i].first + " " + head.conditions[i].second;
       std::vector<Piece> p;
       Wrap(kBody, conditionText, kWidth - 2 * kMarginX, 3, p);
       conditionLines = static_cast<int>(p.size());
@@ -389,10 +390,11 @@ struct PdfWriter::Impl {
       std::string text = head.meta[i];
       if (i == 0 && !caption.empty()) text += "  " + caption;
       const double w = Width(kBody, text);
-      const double x = n == 1 || i == 0 ? kMarginX
-                       : i + 1 == n     ? kWidth - kMarginX - w
-                                        : kMarginX + full * static_cast<double>(i) /
-                                                         static_cast<double>(n - 1) - w / 2;
+      const double x =
+          n == 1 || i == 0 ? kMarginX
+          : i + 1 == n
+              ? kWidth - kMarginX - w
+              : kMarginX + full * static_cast<double>(i) / static_cast<double>(n - 1) - w / 2;
       Text(kBody, text, 0, text.size(), x, y);
     }
     y += LineHeight(kBody);
@@ -510,7 +512,8 @@ struct PdfWriter::Impl {
     ++lineCount;
   }
 
-  void DoTotal(const std::string& label, const std::vector<std::pair<size_t, std::string>>& values) {
+  void DoTotal(const std::string& label,
+               const std::vector<std::pair<size_t, std::string>>& values) {
     const double h = LineHeight(kBold) + 2 * kPadY;
     Room(h);
     if (cr) {
@@ -531,8 +534,9 @@ struct PdfWriter::Impl {
     if (page == 0) StartPage();
     if (lineCount == 0) {
       Room(LineHeight(kBody) * 2);
-      if (cr) Wrapped(kBody, head.emptyText, kMarginX, y + LineHeight(kBody) / 2,
-                      kWidth - 2 * kMarginX, 1, false, true);
+      if (cr)
+        Wrapped(kBody, head.emptyText, kMarginX, y + LineHeight(kBody) / 2, kWidth - 2 * kMarginX,
+                1, false, true);
       y += LineHeight(kBody) * 2;
     }
     if (!onceBlocks.empty()) {
@@ -654,7 +658,8 @@ void PdfWriter::Finish() {
   cairo_surface_finish(m.surface);
   const cairo_status_t status = cairo_surface_status(m.surface);
   if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("cannot write the PDF: ") + cairo_status_to_string(status));
+    throw std::runtime_error(std::string("cannot write the PDF: ") +
+                             cairo_status_to_string(status));
 }
 
 int PdfWriter::Pages() const { return impl_->pagesTotal; }

@@ -39,10 +39,12 @@ ReportHead Head() {
 }
 
 std::vector<Cell> LineOf(int i) {
-  const std::string name = i == 7 ? std::string(60, 'x') + " 很长的品名需要换行才能放下" : "品名" + std::to_string(i);
+  const std::string name =
+      i == 7 ? std::string(60, 'x') + " 很长的品名需要换行才能放下" : "品名" + std::to_string(i);
   return {{"B" + std::to_string(i / 50), 0, 0, 0, 0},
           {name, 0, 0, 0, 0},
-          {"2024/03/" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1), 0, 2024, 3, i % 28 + 1},
+          {"2024/03/" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1), 0,
+           2024, 3, i % 28 + 1},
           {std::to_string(i), static_cast<double>(i), 0, 0, 0},
           {std::to_string(i * 2) + ".50", i * 2 + 0.5, 0, 0, 0}};
 }
@@ -83,7 +85,8 @@ TEST(ReportOut, PdfHasEveryLineAHeadPerPageAndPageNumbersOfTheTotal) {
   EXPECT_EQ(Count(*text, "交货日"), static_cast<size_t>(pages));
   EXPECT_EQ(Count(*text, "每页的页脚"), static_cast<size_t>(pages));
   for (int p = 1; p <= pages; ++p)
-    EXPECT_EQ(Count(*text, "第 " + std::to_string(p) + " 页 / 共 " + std::to_string(pages) + " 页"), 1u)
+    EXPECT_EQ(Count(*text, "第 " + std::to_string(p) + " 页 / 共 " + std::to_string(pages) + " 页"),
+              1u)
         << p;
   // The sign-off block once, after the last line; the conditions in words.
   EXPECT_EQ(Count(*text, "主管"), 1u);
@@ -159,7 +162,8 @@ TEST(ReportOut, HtmlAndCsvStreamTheSameLines) {
   EXPECT_EQ(Count(html, "<thead>"), 3u);  // a table (and head) per section
   EXPECT_NE(html.find("counter(pages) \" 页\""), std::string::npos);
   EXPECT_EQ(Count(csv, "\r\n"), 121u);
-  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF批号,品名,交货日,数量,金额\r\nB0,品名0,2024/03/01,0,0.50\r\n", 0), 0u);
+  EXPECT_EQ(
+      csv.rfind("\xEF\xBB\xBF批号,品名,交货日,数量,金额\r\nB0,品名0,2024/03/01,0,0.50\r\n", 0), 0u);
 }
 
 TEST(ReportOut, AtomicFileAppearsWholeOrNotAtAll) {

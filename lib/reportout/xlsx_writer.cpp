@@ -89,7 +89,8 @@ void XlsxWriter::Section(const std::string&) {
 
 void XlsxWriter::Line(const std::vector<Cell>& cells) {
   Book& b = *book_;
-  if (b.row >= LXW_ROW_MAX) throw std::runtime_error("the report has more lines than a sheet holds");
+  if (b.row >= LXW_ROW_MAX)
+    throw std::runtime_error("the report has more lines than a sheet holds");
   for (size_t i = 0; i < cells.size() && i < b.head.columns.size(); ++i) {
     const auto c = static_cast<lxw_col_t>(i);
     const Cell& cell = cells[i];
@@ -106,7 +107,8 @@ void XlsxWriter::Line(const std::vector<Cell>& cells) {
         }
         break;
       case Column::Kind::Text:
-        if (!cell.text.empty()) worksheet_write_string(b.sheet, b.row, c, cell.text.c_str(), nullptr);
+        if (!cell.text.empty())
+          worksheet_write_string(b.sheet, b.row, c, cell.text.c_str(), nullptr);
         break;
     }
     if (b.head.columns[i].kind == Column::Kind::Text)
@@ -119,10 +121,12 @@ void XlsxWriter::Line(const std::vector<Cell>& cells) {
 
 void XlsxWriter::Total(const TotalRow& row) {
   Book& b = *book_;
-  if (b.row >= LXW_ROW_MAX) throw std::runtime_error("the report has more lines than a sheet holds");
+  if (b.row >= LXW_ROW_MAX)
+    throw std::runtime_error("the report has more lines than a sheet holds");
   worksheet_write_string(b.sheet, b.row, 0, row.label.c_str(), b.bold);
   for (const auto& [column, cell] : row.values)
-    worksheet_write_number(b.sheet, b.row, static_cast<lxw_col_t>(column), cell.number, b.boldNumber);
+    worksheet_write_number(b.sheet, b.row, static_cast<lxw_col_t>(column), cell.number,
+                           b.boldNumber);
   ++b.row;
 }
 
@@ -155,7 +159,8 @@ void XlsxWriter::Finish() {
     if (block.lines.empty()) continue;
     ++r;
     worksheet_write_string(info, r++, 0, block.label.c_str(), b.bold);
-    for (const std::string& line : block.lines) worksheet_write_string(info, r++, 0, line.c_str(), nullptr);
+    for (const std::string& line : block.lines)
+      worksheet_write_string(info, r++, 0, line.c_str(), nullptr);
   }
   worksheet_set_column(info, 0, 0, std::min(labels + 2, 40.0), nullptr);
   worksheet_set_column(info, 1, 1, std::min(values + 2, 100.0), nullptr);

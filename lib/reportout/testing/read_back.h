@@ -13,8 +13,8 @@ namespace pxq::reportout::testing {
 // The standard output of a shell command; nullopt when it fails.
 std::optional<std::string> CommandOutput(const std::string& command);
 
-// The text of a PDF (pdftotext -raw: in drawing order, pages separated by form feeds); nullopt when it cannot
-// be read.
+// The text of a PDF (pdftotext -raw: in drawing order, pages separated by form feeds); nullopt when
+// it cannot be read.
 std::optional<std::string> PdfText(const std::filesystem::path& pdf);
 // The number of pages of a PDF (pdfinfo); 0 when it cannot be read.
 int PdfPages(const std::filesystem::path& pdf);
