@@ -308,7 +308,8 @@ bool JobRunner::Run(const JobClaim& claim) {
       if (!outcome.messages.empty()) messages.push_back(outcome.messages);
       record.status = outcome.ok ? "D" : "F";
 
-      // Files the run wrote: names that carry the job text, changed since the run began.
+      // Files the run wrote: names that carry the job text, changed since the run began; not
+      // a report still under its temporary name (".<name>.XXXXXX").
       std::error_code ec;
       if (!options_.reportsRoot.empty() &&
           std::filesystem::is_directory(options_.reportsRoot, ec)) {
@@ -316,8 +317,8 @@ bool JobRunner::Run(const JobClaim& claim) {
                            std::chrono::seconds(SecondsBetween(started, options_.clock()) + 2);
         for (auto it = std::filesystem::recursive_directory_iterator(options_.reportsRoot, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-          if (it->is_regular_file(ec) &&
-              it->path().filename().string().find(job) != std::string::npos &&
+          const std::string name = it->path().filename().string();
+          if (it->is_regular_file(ec) && name.find(job) != std::string::npos && name[0] != '.' &&
               it->last_write_time(ec) >= since)
             outputs.push_back(it->path().string());
         }
