@@ -20,6 +20,7 @@
 #include "appserver/testing/packages.h"
 #include "appserver/testing/test_stores.h"
 #include "appserver/web/sessions.h"
+#include "lib/reportout/testing/read_back.h"
 #include "testing/testing.h"
 
 namespace pxq::appserver {
@@ -233,6 +234,72 @@ TEST_P(WebSite, WithoutASessionTheReportLeadsToSignInAndBack) {
   auto after = GetAs(client, cookie, report);
   ASSERT_TRUE(after);
   EXPECT_EQ(after->status, 303) << "the session ended with the sign-out";
+}
+
+// The report page as a user prints it: Debian's chromium, headless, prints the served page to
+// PDF, read back with pdftotext. Chinese text in order, the table's head on every printed page,
+// the footer block on every page, the sign-off block once.
+TEST_P(WebSite, APrintedReportPageRepeatsItsHeadAndKeepsItsBlocks) {
+  if (::access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  const std::string missing = reportout::testing::MissingReaders();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  pxqr07s::ReportDocument doc;
+  doc.company = "DEMO";
+  doc.user = "U01";
+  doc.printDate = "20240615";
+  doc.note = {true, "", {"页脚: 本表仅供内部使用", "", ""}};
+  doc.signIn = {false, "", {"核准: 厂长", "", ""}};
+  for (int i = 1; i <= 120; ++i) {
+    pxqr07s::PlanLine l;
+    l.batch = "LRP2024-01";
+    l.suffix = "0001";
+    l.lineNo = std::to_string(i);
+    l.item = "ITEM-" + std::to_string(10000 + i);
+    l.itemName = "电容" + std::to_string(i);
+    l.deliveryDate = "20240305";
+    l.quantity = i;
+    doc.lines.push_back(l);
+  }
+  pxq::testing::WriteFile(reports() / "DEMO" / (MainTableOf(jobs_["U01"]) + ".json"),
+                          pxqr07s::ToJson(doc));
+  auto site = StartSite(Options());
+  httplib::Client client("127.0.0.1", site->Port());
+  const std::string cookie = SignIn(client, "U01", "pw1");
+  auto page = GetAs(client, cookie, ReportUrl(MainTableOf(jobs_["U01"])));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  // The browser prints the page as served (the session is the test's, so it gets the copy).
+  pxq::testing::WriteFile(dir_ / "page.html", page->body);
+  const auto pdf = dir_ / "page.pdf";
+  const std::string command =
+      "HOME=" + dir_.path().string() +
+      " timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu "
+      "--no-pdf-header-footer --user-data-dir=" +
+      (dir_ / "chromium").string() + " --print-to-pdf=" + pdf.string() + " file://" +
+      (dir_ / "page.html").string() + " >/dev/null 2>&1";
+  ASSERT_TRUE(reportout::testing::CommandOutput(command)) << command;
+  const auto text = reportout::testing::PdfText(pdf);
+  ASSERT_TRUE(text);
+  const int pages = reportout::testing::PdfPages(pdf);
+  ASSERT_GE(pages, 2) << *text;
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t p = 0; (p = text->find(what, p)) != std::string::npos; p += what.size()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("采购计划表"), static_cast<size_t>(pages));
+  EXPECT_EQ(count("计划批号"), static_cast<size_t>(pages));
+  EXPECT_EQ(count("本表仅供内部使用"), static_cast<size_t>(pages));
+  // (The browser's PDF drops the blank after the colon.)
+  EXPECT_EQ(count("厂长"), 1u);
+  size_t at = 0;
+  for (int i = 1; i <= 120; ++i) {
+    const size_t p =
+        text->find("ITEM-" + std::to_string(10000 + i) + " 电容" + std::to_string(i), at);
+    ASSERT_NE(p, std::string::npos) << i;
+    at = p;
+  }
+  EXPECT_GT(text->find("厂长"), at);
 }
 
 TEST_P(WebSite, AReportIsShownOnlyToItsUserAndTheCompanysReportAdministrator) {
