@@ -289,7 +289,7 @@ int Notifications(const CommandLine& line) {
   if (line.Has("--json")) {
     std::cout << TerminalJson(NotificationsJson(rows)) << "\n";
   } else {
-    std::cout << NotificationsText(rows);
+    std::cout << NotificationsText(rows) << "\n" << InstallationDeliveryStatus(installation);
   }
   return kExitOk;
 }

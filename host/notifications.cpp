@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "appserver/delivery/delivery_service.h"
+#include "appserver/server/settings.h"
 #include "appserver/service/host_reads.h"
 #include "appserver/service/stamp.h"
 #include "host/login.h"
@@ -33,6 +35,11 @@ std::vector<appserver::Notification> InstallationNotifications(const Installatio
       Call(ConnectServer(ProfileServer()), "Notifications", {}));
 }
 
+std::string InstallationDeliveryStatus(const Installation& installation) {
+  installation.Activate();
+  return appserver::DeliveryStatus(appserver::ReadServerSettings().delivery);
+}
+
 nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& rows) {
   nlohmann::json list = nlohmann::json::array();
   for (const appserver::Notification& n : rows) {
@@ -46,22 +53,26 @@ nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& row
                     {"subject", n.subject},
                     {"text", n.text},
                     {"status", n.status},
-                    {"time", TimeText(n.stamp)}});
+                    {"time", TimeText(n.stamp)},
+                    {"attempts", n.attempts},
+                    {"sent", TimeText(n.sentAt)},
+                    {"reason", n.reason}});
   }
   return list;
 }
 
 std::string NotificationsText(const std::vector<appserver::Notification>& rows) {
   if (rows.empty()) return "no notifications\n";
-  using Line = std::array<std::string, 6>;
-  std::vector<Line> lines = {{"TIME", "RECIPIENT", "CHANNEL", "ADDRESS", "STATUS", "SUBJECT"}};
+  using Line = std::array<std::string, 7>;
+  std::vector<Line> lines = {
+      {"TIME", "RECIPIENT", "CHANNEL", "ADDRESS", "STATUS", "SUBJECT", "REASON"}};
   // Stored texts, shown with their control characters escaped.
   for (const appserver::Notification& n : rows) {
     lines.push_back({TerminalText(TimeText(n.stamp)), TerminalText(n.recipient),
                      TerminalText(n.channel), TerminalText(n.address), TerminalText(n.status),
-                     TerminalText(n.subject)});
+                     TerminalText(n.subject), TerminalText(n.reason)});
   }
-  std::array<size_t, 6> widths{};
+  std::array<size_t, 7> widths{};
   for (const Line& line : lines)
     for (size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], Width(line[c]));
   std::string out;

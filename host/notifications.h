@@ -17,10 +17,15 @@ namespace pxq::host {
 // installation; AutomationError when the server cannot be reached or refuses.
 std::vector<appserver::Notification> InstallationNotifications(const Installation& installation);
 
+// How the installation's server delivers them: a line a channel, "mail is not configured" when
+// its settings lack the server (appserver/delivery/delivery_service.h).
+std::string InstallationDeliveryStatus(const Installation& installation);
+
 // [{"job", "run", "recipient", "name", "kind", "channel", "address", "subject", "text",
-//   "status", "time"}], the time as "YYYY-MM-DD hh:mm:ss".
+//   "status", "time", "attempts", "sent", "reason"}], the times as "YYYY-MM-DD hh:mm:ss"; status
+// "N" waiting, "C" being sent, "Y" sent, "F" failed, "X" no address.
 nlohmann::json NotificationsJson(const std::vector<appserver::Notification>& rows);
-// A table: time, recipient, channel, address, status, subject (control characters escaped,
+// A table: time, recipient, channel, address, status, subject, reason (control characters escaped,
 // terminal_text.h); a line saying so when empty.
 std::string NotificationsText(const std::vector<appserver::Notification>& rows);
 

@@ -236,7 +236,9 @@ TEST_P(PxhostStoreTest, NotificationsOfAFinishedJobAreShown) {
   EXPECT_EQ(rows[0]["recipient"], "U01");
   EXPECT_EQ(rows[0]["channel"], "MSG");
   EXPECT_EQ(rows[0]["address"], "U01");
-  EXPECT_EQ(rows[0]["status"], "N");
+  // Waiting, or already in the user's inbox when the sender's pass came before the exit.
+  EXPECT_TRUE(rows[0]["status"] == "N" || rows[0]["status"] == "Y") << rows[0];
+  EXPECT_EQ(rows[0]["reason"], "");
   EXPECT_EQ(rows[0]["subject"], "Report PXQR07, job " + job + ": done (run 1)");
   EXPECT_EQ(rows[0]["time"].get<std::string>().size(), 19u) << rows[0]["time"];
 

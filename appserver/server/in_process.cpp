@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "appserver/delivery/delivery_service.h"
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/runner_settings.h"
 #include "appserver/server/settings.h"
@@ -80,6 +81,7 @@ std::shared_ptr<const ServerContext> Context() {
   static std::mutex mutex;
   static std::shared_ptr<const ServerContext> context;
   static std::unique_ptr<BackgroundRunner> runner;
+  static std::unique_ptr<DeliveryService> delivery;
   static std::unique_ptr<WebReportSite> site;
   std::lock_guard lock(mutex);
   if (!context) {
@@ -93,7 +95,11 @@ std::shared_ptr<const ServerContext> Context() {
     c->refuseAnonymous = true;
     c->reportsRoot = s.reportsRoot;
     context = c;
-    if (s.inProcessRunner) runner = std::make_unique<BackgroundRunner>(s);
+    if (s.inProcessRunner) {
+      runner = std::make_unique<BackgroundRunner>(s);
+      delivery =
+          std::make_unique<DeliveryService>(c->openStore, s.delivery, SenderOptionsFromSettings(s));
+    }
     if (s.webPort > 0) site = StartWebSite(s);
   }
   return context;

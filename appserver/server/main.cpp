@@ -1,6 +1,7 @@
 // pxappserver: the application server of an installation.
 //
 //   pxappserver [serve]   listens for clients, runs due jobs every RunnerInterval seconds,
+//                         delivers notifications (appserver/delivery; off with --no-runner too),
 //                         serves the web report site and, with PortalPort set, the portal
 //                         stand-in, until SIGINT or SIGTERM: then it stops accepting, lets the
 //                         running job finish within StopGraceSeconds or gives its claim back
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <thread>
 
+#include "appserver/delivery/delivery_service.h"
 #include "appserver/net/server.h"
 #include "appserver/runner/job_runner.h"
 #include "appserver/server/runner_settings.h"
@@ -232,6 +234,17 @@ int main(int argc, char** argv) {
       } catch (const std::exception& e) {
         Log(std::string("Portal stand-in not started: ") + e.what());
       }
+    }
+
+    // The notification sender beside the runner.
+    std::unique_ptr<DeliveryService> delivery;
+    if (runner) {
+      SenderOptions senderOptions = SenderOptionsFromSettings(s);
+      senderOptions.log = Log;
+      delivery = std::make_unique<DeliveryService>(context->openStore, s.delivery, senderOptions);
+      std::string status = DeliveryStatus(s.delivery);
+      for (size_t nl; (nl = status.find('\n')) != std::string::npos; status.erase(0, nl + 1))
+        Log("Notification delivery: " + status.substr(0, nl));
     }
 
     std::mutex mutex;

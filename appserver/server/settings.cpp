@@ -5,6 +5,7 @@
 
 #include "lib/config/corvane_ini.h"
 #include "lib/config/folders.h"
+#include "lib/config/password.h"
 #include "platform/os/codepage.h"
 #include "platform/os/profile.h"
 
@@ -29,6 +30,49 @@ StoreConfig StoreConfigFromInstallation(const config::TCorvaneIniS& ini) {
   }
   return store;
 }
+
+namespace {
+
+DeliverySettings ReadDeliverySettings(const os::ProfileFile& profile) {
+  DeliverySettings d;
+  auto text = [&](const char* section, const char* key, const std::string& fallback) {
+    return os::AnsiToUtf8(profile.ReadString(section, key, fallback));
+  };
+  MailSettings& m = d.mail;
+  m.server = text("Mail", "Server", "");
+  m.security = text("Mail", "Security", "starttls");
+  for (char& c : m.security) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  m.port =
+      std::clamp(profile.ReadInteger("Mail", "Port", m.security == "tls" ? 465 : 25), 1, 65535);
+  m.user = text("Mail", "User", "");
+  // The password is stored with the profile's codec, never as typed.
+  if (const std::string stored = profile.ReadString("Mail", "Password", ""); !stored.empty()) {
+    const std::string plain = config::DecodePassword(stored);
+    m.passwordUnreadable = plain == config::kPasswordErrorMarker;
+    m.password = m.passwordUnreadable ? std::string() : os::AnsiToUtf8(plain);
+  }
+  m.from = text("Mail", "From", "");
+  m.fromName = text("Mail", "FromName", "");
+  m.attachmentLimit = static_cast<size_t>(
+      std::clamp(profile.ReadInteger("Mail", "AttachmentLimit", 10 << 20), 0, 100 << 20));
+  m.timeoutSeconds = std::clamp(profile.ReadInteger("Mail", "Timeout", 60), 1, 600);
+  SmsSettings& sms = d.sms;
+  sms.url = text("SMS", "Url", "");
+  sms.method = text("SMS", "Method", "GET");
+  sms.body = text("SMS", "Body", "");
+  sms.contentType = text("SMS", "ContentType", sms.contentType);
+  sms.keyHeader = text("SMS", "KeyHeader", sms.keyHeader);
+  sms.timeoutSeconds = std::clamp(profile.ReadInteger("SMS", "Timeout", 30), 1, 600);
+  d.intervalSeconds = std::clamp(profile.ReadInteger("Delivery", "Interval", 10), 1, 3600);
+  d.maxAttempts = std::clamp(profile.ReadInteger("Delivery", "MaxAttempts", 5), 1, 50);
+  d.retryPauseSeconds = std::clamp(profile.ReadInteger("Delivery", "RetryPause", 60), 0, 24 * 3600);
+  d.claimSeconds = std::clamp(profile.ReadInteger("Delivery", "ClaimTimeout", 600),
+                              2 * std::max(m.timeoutSeconds, sms.timeoutSeconds), 24 * 3600);
+  d.batch = std::clamp(profile.ReadInteger("Delivery", "Batch", 20), 1, 1000);
+  return d;
+}
+
+}  // namespace
 
 ServerSettings ReadServerSettings() {
   config::TCorvaneIniS ini;
@@ -82,6 +126,7 @@ ServerSettings ReadServerSettings() {
   s.dbCodePage = std::atoi(ini.DBCodePage.c_str());
   if (!os::IsKnownCodePage(s.dbCodePage)) s.dbCodePage = 936;
   if (!ini.UICodePage.empty()) s.displayCodePage = ini.UICodePage;
+  s.delivery = ReadDeliverySettings(profile);
   return s;
 }
 

@@ -23,6 +23,8 @@
 //               folder: the site speaks HTTPS; required for an address other than loopback)
 //   portal      [AppServer] PortalPort (0: off): the portal stand-in serving the installation's
 //               users, which then is the company's portal
+//   delivery    [Mail], [SMS] and [Delivery]: how notifications are sent
+//               (appserver/delivery/delivery_settings.h)
 //   texts       [CodePage] DBCodePage (the code page of narrow texts callers send), UICodePage
 //               (argument 11 of a run)
 #pragma once
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/delivery/delivery_settings.h"
 #include "appserver/store/store.h"
 
 namespace pxq::config {
@@ -68,6 +71,7 @@ struct ServerSettings {
   int portalPort = 0;
   int dbCodePage = 936;
   std::string displayCodePage = "936";
+  DeliverySettings delivery;
 };
 
 // StoreError when the installation cannot be found (no registry key or "ServerPath").

@@ -47,7 +47,8 @@ Variant NotificationRows(Store& store, const SessionIdentity& identity) {
           VarArray::Of({OutText(n.job), Variant(n.run), OutText(n.recipient), OutText(n.channel),
                         OutText(n.name), OutText(n.kind), OutText(n.address), OutText(n.company),
                         OutText(n.program), OutText(n.user), OutText(n.subject), OutText(n.text),
-                        OutText(n.stamp), OutText(n.status)}));
+                        OutText(n.stamp), OutText(n.status), Variant(n.attempts), OutText(n.sentAt),
+                        OutText(n.reason)}));
     }
   }
   return Variant(VarArray::Of(std::move(rows)));
@@ -116,6 +117,12 @@ std::vector<Notification> NotificationsFromAnswer(const Variant& answer) {
     std::string* texts[] = {&n.recipient, &n.channel, &n.name,    &n.kind, &n.address, &n.company,
                             &n.program,   &n.user,    &n.subject, &n.text, &n.stamp,   &n.status};
     for (size_t k = 0; k < std::size(texts); ++k) *texts[k] = text(static_cast<int>(k) + 2);
+    // The sender's record, from servers that send it.
+    if (row.Array().Length() >= 17) {
+      n.attempts = static_cast<int>(row.Array()[row.Array().Low() + 14].ToInt());
+      n.sentAt = text(15);
+      n.reason = text(16);
+    }
     out.push_back(std::move(n));
   }
   return out;

@@ -10,7 +10,7 @@
 //                       finished: those of the session user's jobs or addressed to the user,
 //                       every one of the company for its report administrator; rows
 //                       [job, run, recipient, channel, name, kind, address, company, program,
-//                       user, subject, text, stamp, status]
+//                       user, subject, text, stamp, status, attempts, sent at, reason]
 //   SimpleSelect(sql)   the rows of one read-only SELECT of the form simple_select.h accepts
 //
 // Every answer is bounded (the newest 1000 jobs with notifications, kMaxSimpleSelectRows rows).

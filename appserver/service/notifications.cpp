@@ -25,6 +25,10 @@ std::vector<notify::Recipient> Recipients(const std::string& list, const std::st
 
 }  // namespace
 
+bool NotifiedRunSucceeded(const std::string& subject) {
+  return subject.find(": done (run ") != std::string::npos;
+}
+
 int RecordNotifications(Store& store, const std::string& job, int run, bool ok,
                         const std::vector<std::string>& messages,
                         const std::vector<std::string>& outputs, const std::string& stamp) {
@@ -81,7 +85,9 @@ std::vector<Notification> JobNotifications(Store& store, const std::string& job)
   std::vector<Notification> out;
   for (const Row& r : store.Query(
            "SELECT RUN_NO, RECIPIENT, CHANNEL, NAME, KIND, ADDRESS, COMPANY, PROGRAM, USER_ID, "
-           "SUBJECT, TEXT, STAMP, STATUS FROM NOTIFICATIONS WHERE JOB_ID = ? ORDER BY RUN_NO, "
+           "SUBJECT, TEXT, STAMP, STATUS, ATTEMPTS, SENT_AT, REASON FROM NOTIFICATIONS WHERE "
+           "JOB_ID "
+           "= ? ORDER BY RUN_NO, "
            "RECIPIENT, CHANNEL",
            {Variant(job)})) {
     Notification n;
@@ -90,6 +96,9 @@ std::vector<Notification> JobNotifications(Store& store, const std::string& job)
     std::string* texts[] = {&n.recipient, &n.channel, &n.name,    &n.kind, &n.address, &n.company,
                             &n.program,   &n.user,    &n.subject, &n.text, &n.stamp,   &n.status};
     for (size_t i = 0; i < std::size(texts); ++i) *texts[i] = Text(r[i + 1]);
+    n.attempts = static_cast<int>(Int(r[13]));
+    n.sentAt = Text(r[14]);
+    n.reason = Text(r[15]);
     out.push_back(std::move(n));
   }
   return out;

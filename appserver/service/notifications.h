@@ -28,7 +28,14 @@ struct Notification {
   int run = 0;
   std::string recipient, channel, name, kind, address, company, program, user, subject, text, stamp,
       status;
+  // The sender's record (appserver/delivery/sender.h): "N" waiting, "C" being sent, "Y" sent at
+  // `sentAt`, "F" failed; `reason` why the last attempt failed or why nothing is sent.
+  int attempts = 0;
+  std::string sentAt, reason;
 };
+
+// Whether the run a notification tells of succeeded, from the subject RecordNotifications wrote.
+bool NotifiedRunSucceeded(const std::string& subject);
 
 // Records the notifications of run `run` of `job` (in the caller's transaction when there is
 // one); answers how many rows were written. A recipient listed twice is notified once.
