@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "appserver/delivery/gateway_template.h"
+
 namespace pxq::appserver {
 
 namespace {
@@ -32,21 +34,6 @@ size_t SequenceLength(unsigned char c) {
   if (c >= 0xe0) return c < 0xf0 ? 3 : 1;
   if (c >= 0xc0) return 2;
   return 1;
-}
-
-std::string PercentEncoded(std::string_view s) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
 }
 
 std::string Mailbox(const std::string& name, const std::string& address) {
@@ -143,7 +130,7 @@ std::string BuildMailMessage(const MailMessage& m) {
     const bool plain = PlainHeaderText(name) && name.find('"') == std::string::npos &&
                        name.find('\\') == std::string::npos;
     const std::string param =
-        plain ? "filename=\"" + name + "\"" : "filename*=UTF-8''" + PercentEncoded(name);
+        plain ? "filename=\"" + name + "\"" : "filename*=UTF-8''" + UrlEncoded(name);
     out += "--" + boundary + "\r\n";
     out += "Content-Type: application/octet-stream\r\n";
     out += "Content-Disposition: attachment; " + param + "\r\n";
