@@ -75,7 +75,7 @@ void FillRows(Store& store, int round) {
 int main() {
   try {
     pxq::testing::TempDir dir;
-    testing::LoopbackSmtp smtp(dir / "smtp");
+    appserver::testing::LoopbackSmtp smtp(dir / "smtp");
     smtp.SetMode("count");
     auto store = OpenSqliteStore(dir / "store.db");
 
