@@ -50,20 +50,31 @@ int TQueueManager::OpenReport(const Variant& call) {
 std::filesystem::path TQueueManager::FindReport(const std::string& jobText,
                                                 const std::string& reportNo) const {
   const std::string key = jobText + reportNo;
+  // The report as a user reads it: the PDF when the run wrote one, else the page (not the web
+  // site's "_web.html" of the same job); of several runs, the newest.
+  auto rank = [](const std::filesystem::path& f) {
+    const std::string name = f.filename().string();
+    if (f.extension() == ".pdf") return 2;
+    if (f.extension() == ".html" &&
+        !(name.size() >= 9 && name.compare(name.size() - 9, 9, "_web.html") == 0))
+      return 1;
+    return 0;
+  };
   std::filesystem::path best;
+  int bestRank = 0;
   std::filesystem::file_time_type bestTime{};
   std::error_code ec;
   for (const auto& company : std::filesystem::directory_iterator(root_, ec)) {
     if (!company.is_directory(ec)) continue;
     for (const auto& f : std::filesystem::directory_iterator(company.path(), ec)) {
       const std::string name = f.path().filename().string();
-      // The print file, not the web page ("_web.html") of the same job.
-      if (f.path().extension() != ".html" || name.size() < 9 ||
-          name.compare(name.size() - 9, 9, "_web.html") == 0 || name.find(key) == std::string::npos)
-        continue;
+      const int r = rank(f.path());
+      // Temporary files of a run still writing start with a dot.
+      if (r == 0 || name.front() == '.' || name.find(key) == std::string::npos) continue;
       auto t = f.last_write_time(ec);
-      if (best.empty() || t > bestTime) {
+      if (best.empty() || r > bestRank || (r == bestRank && t > bestTime)) {
         best = f.path();
+        bestRank = r;
         bestTime = t;
       }
     }

@@ -54,6 +54,26 @@ TEST(QueueManager, OpensTheJobsPrintFile) {
   EXPECT_THROW(q.Invoke("Close", none), AutomationError);
 }
 
+// A run that wrote a PDF opens as the PDF, not its page; a file still being written (a temporary
+// dot-file) is never opened.
+TEST(QueueManager, PrefersTheRunsPdf) {
+  pxq::testing::TempDir root;
+  const std::string stem = "DEMO/PXQR072024061500001202406150001A_20240615080000";
+  pxq::testing::WriteFile(root / (stem + ".html"), "p");
+  pxq::testing::WriteFile(root / (stem + ".pdf"), "pdf");
+  pxq::testing::WriteFile(root / "DEMO/.PXQR072024061500001202406150001A_20240616080000.pdf.x1",
+                          "half");
+  std::vector<std::string> opened;
+  TQueueManager q(root.path(), [&](const std::string& f) {
+    opened.push_back(f);
+    return true;
+  });
+  Args args{Call("2024061500001", "202406150001")};
+  EXPECT_EQ(q.Invoke("OpenReport", args).ToInt(), kOpened);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (root / (stem + ".pdf")).string());
+}
+
 TEST(QueueManager, LibraryServesOnlyItsClass) {
   void* lib = dlopen(QUEUE_MANAGER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
