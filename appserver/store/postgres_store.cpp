@@ -94,18 +94,37 @@ class PostgresStore final : public Store {
     }
     return rows;
   }
+  // Streams the rows in libpq's single-row mode, so a long select never sits in memory whole.
   void QueryTexts(std::string_view sql, const Params& params,
                   const std::function<void(const TextRow& row)>& sink) override {
-    Result r = Run(sql, params);
-    const int n = PQntuples(r.get());
-    TextRow row(static_cast<size_t>(PQnfields(r.get())));
-    for (int i = 0; i < n; ++i) {
-      for (size_t c = 0; c < row.size(); ++c) {
-        const int col = static_cast<int>(c);
-        row[c] = std::string_view(PQgetvalue(r.get(), i, col),
-                                  static_cast<size_t>(PQgetlength(r.get(), i, col)));
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    BindTexts(params, texts, values);
+    const std::string statement = NumberPlaceholders(sql);
+    if (!PQsendQueryParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr,
+                           values.data(), nullptr, nullptr, 0))
+      Check(nullptr, sql);
+    PQsetSingleRowMode(conn_);  // if refused, the rows come in one result: still correct
+    TextRow row;
+    try {
+      for (;;) {
+        Result r(PQgetResult(conn_), PQclear);
+        if (!r) break;
+        Check(r.get(), sql);
+        const int n = PQntuples(r.get());
+        row.resize(static_cast<size_t>(PQnfields(r.get())));
+        for (int i = 0; i < n; ++i) {
+          for (size_t c = 0; c < row.size(); ++c) {
+            const int col = static_cast<int>(c);
+            row[c] = std::string_view(PQgetvalue(r.get(), i, col),
+                                      static_cast<size_t>(PQgetlength(r.get(), i, col)));
+          }
+          sink(row);
+        }
       }
-      sink(row);
+    } catch (...) {
+      Abandon();
+      throw;
     }
   }
   int64_t Execute(std::string_view sql, const Params& params) override {
@@ -138,8 +157,22 @@ class PostgresStore final : public Store {
   using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
   Result Run(std::string_view sql, const Params& params) {
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size(), nullptr);
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    BindTexts(params, texts, values);
+    const std::string statement = NumberPlaceholders(sql);
+    Result r(PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr,
+                          values.data(), nullptr, nullptr, 0),
+             PQclear);
+    Check(r.get(), sql);
+    return r;
+  }
+
+  // The parameters as libpq texts (null pointers for blanks); `texts` owns them.
+  static void BindTexts(const Params& params, std::vector<std::string>& texts,
+                        std::vector<const char*>& values) {
+    texts.assign(params.size(), std::string());
+    values.assign(params.size(), nullptr);
     for (size_t i = 0; i < params.size(); ++i) {
       const Variant& v = params[i];
       if (v.IsBlank()) continue;
@@ -150,17 +183,19 @@ class PostgresStore final : public Store {
       RefuseNul(texts[i]);  // libpq would end the text at it
       values[i] = texts[i].c_str();
     }
-    const std::string statement = NumberPlaceholders(sql);
-    Result r(PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr,
-                          values.data(), nullptr, nullptr, 0),
-             PQclear);
-    Check(r.get(), sql);
-    return r;
+  }
+
+  // Leaves a streamed select early (the sink threw, or the server failed midway): reads the
+  // rows still under way, one at a time, so the connection serves the next statement and an
+  // open transaction stays as it was.
+  void Abandon() {
+    while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
   }
 
   void Check(PGresult* r, std::string_view sql) {
     const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE)
+      return;
     std::string why = r ? PQresultErrorMessage(r) : PQerrorMessage(conn_);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
     throw StoreError(location_ + ": " + why + " in: " + std::string(sql.substr(0, 200)));

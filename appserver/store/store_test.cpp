@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "appserver/store/schema.h"
 #include "appserver/store/seed.h"
 #include "appserver/testing/test_stores.h"
@@ -42,6 +46,37 @@ TEST_P(StoreTest, TransactionRollsBackOnError) {
                StoreError);
   EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM USERS")[0][0]), 0);
   EXPECT_FALSE(store->InTransaction());
+}
+
+// A select handed over row by row: the rows arrive as texts in order, and a reader that gives
+// up midway leaves the connection (and its open transaction) fit for the next statement.
+TEST_P(StoreTest, QueryTextsStreamsAndSurvivesAReaderThatStops) {
+  PXQ_FRESH_STORE(config, GetParam(), dir_.path());
+  auto store = OpenStore(config);
+  const std::string numbers =
+      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+      "SELECT I, 'n' || I FROM N ORDER BY I";
+  std::vector<std::string> seen;
+  store->QueryTexts(numbers, {Variant(int64_t{5000})}, [&](const Store::TextRow& r) {
+    ASSERT_EQ(r.size(), 2u);
+    seen.emplace_back(r[1]);
+  });
+  ASSERT_EQ(seen.size(), 5000u);
+  EXPECT_EQ(seen.front(), "n1");
+  EXPECT_EQ(seen.back(), "n5000");
+
+  store->Begin();
+  store->Execute("INSERT INTO USERS (USER_ID) VALUES ('A')");
+  int read = 0;
+  EXPECT_THROW(store->QueryTexts(numbers, {Variant(int64_t{5000})},
+                                 [&](const Store::TextRow&) {
+                                   if (++read == 3) throw std::runtime_error("enough");
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(read, 3);
+  store->Execute("INSERT INTO USERS (USER_ID) VALUES ('B')");
+  store->Commit();
+  EXPECT_EQ(Int(store->Query("SELECT COUNT(*) FROM USERS")[0][0]), 2);
 }
 
 TEST_P(StoreTest, SeedIsDeterministicAndRefusesASecondSeed) {
