@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "appserver/service/jobs.h"
 #include "appserver/testing/test_stores.h"
 #include "appserver/web/web_report.h"
 #include "testing/testing.h"
@@ -248,6 +249,112 @@ TEST_P(PxhostStoreTest, NotificationsOfAFinishedJobAreShown) {
   const std::string line = rows[0]["time"].get<std::string>() + "  U01";
   EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
   EXPECT_NE(text.out.find(rows[0]["subject"].get<std::string>()), std::string::npos) << text.out;
+}
+
+// A periodic purchase-plan job through the job queue commands: listed, stopped (the runner leaves
+// it although it is due), resumed (the runner runs it), run again now (a new job the runner
+// runs), and the report files of that run in the installation's report folder. The runner is
+// `pxappserver run-due` on the installation's store; the host's own runner is switched off
+// meanwhile, so that no run happens between two commands.
+TEST_P(PxhostStoreTest, PeriodicJobIsStoppedResumedAndRunAgainThroughTheQueue) {
+  const fs::path settings = fs::path(Install()) / "CorvaneS.ini";
+  std::string kept;
+  std::getline(std::ifstream(settings), kept, '\0');
+  struct Restore {
+    fs::path file;
+    std::string text;
+    ~Restore() { std::ofstream(file) << text; }
+  } restore{settings, kept};
+  std::string changed = kept;
+  const auto at = changed.find("InProcessRunner=1");
+  ASSERT_NE(at, std::string::npos) << kept;
+  changed.replace(at, 17, "InProcessRunner=0");
+  std::ofstream(settings) << changed;
+
+  // The dialog's package of a background job, made periodic as the periodic page makes it: daily
+  // at 06:05 from 2024-05-01 without end and no date rule. Its first time has long gone by, so
+  // it is due whenever the test runs.
+  const Outcome submitted =
+      Pxhost(Run("PXQR07", Conditions(std::string(R"({"mode": 2, )") + kPlanValues + "}")));
+  ASSERT_EQ(submitted.status, 0) << submitted.out;
+  std::string periodic;
+  {
+    using pxq::VarArray;
+    using pxq::Variant;
+    auto store = pxq::appserver::OpenStore(demo_->store);
+    Variant package =
+        pxq::appserver::JobPackage(*store, nlohmann::json::parse(submitted.out)["job"]);
+    VarArray& parts = package.Array();
+    ASSERT_EQ(parts.High() - parts.Low(), 2) << "a package of three parts";
+    VarArray& env = parts[parts.Low()].Array();
+    env[env.Low() + 8] = Variant("r");
+    env[env.Low() + 9] = Variant(2);
+    env[env.Low() + 10] = Variant(u"20240501 060500");
+    std::vector<Variant> all;
+    for (int i = parts.Low(); i <= parts.High(); ++i) all.push_back(parts[i]);
+    all.push_back(Variant(VarArray::Of(
+        {Variant("Y"), Variant("06:05"), Variant(VarArray::Of({Variant(0), Variant("1")})),
+         Variant(VarArray::Of({Variant("20240501"), Variant(0)}))})));
+    all.push_back(Variant(VarArray::Of({Variant(0)})));
+    periodic =
+        pxq::appserver::RegisterJob(*store, Variant(VarArray::Of(std::move(all))),
+                                    pxq::appserver::JobOrigin::Request, "", "20240501080000", 936);
+  }
+  const std::string install = " --install " + Install();
+  auto job = [&](const std::string& id, const std::string& action = "") {
+    const Outcome o = Pxhost("job " + id + action + install + " --json");
+    EXPECT_EQ(o.status, 0) << o.out;
+    return nlohmann::json::parse(o.out);
+  };
+  const std::string store = demo_->store.engine == "sqlite"
+                                ? "--store '" + demo_->store.file.string() + "'"
+                                : "--pg '" + demo_->store.conninfo + "'";
+  auto runDue = [&] {
+    const std::string command = "PXQ_REGISTRY_ROOT='" + Install() + "/registry' " +
+                                std::string(PXAPPSERVER_FILE) + " run-due " + store + " --work '" +
+                                Install() + "/S_PKG' --reports '" + Install() + "/Reports' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  };
+
+  const Outcome list = Pxhost("jobs --json" + install);
+  ASSERT_EQ(list.status, 0) << list.out;
+  bool listed = false;
+  for (const auto& row : nlohmann::json::parse(list.out))
+    if (row["job"] == periodic)
+      listed = row["periodic"] == true && row["mode"] == "periodic" && row["state"] == "queued";
+  EXPECT_TRUE(listed) << list.out;
+
+  EXPECT_EQ(job(periodic, " --stop")["outcome"], "done");
+  runDue();
+  auto details = job(periodic);
+  EXPECT_EQ(details["state"], "stopped");
+  EXPECT_EQ(details["runs"].size(), 0u) << details;
+
+  EXPECT_EQ(job(periodic, " --resume")["outcome"], "done");
+  runDue();
+  details = job(periodic);
+  ASSERT_EQ(details["runs"].size(), 1u) << details;
+  EXPECT_EQ(details["runs"][0]["outcome"], "done") << details;
+  EXPECT_EQ(details["state"], "queued") << details;  // waiting for its next day
+
+  // Stopped again, it is run once more at once: a new job with the same conditions.
+  EXPECT_EQ(job(periodic, " --stop")["outcome"], "done");
+  const auto again = job(periodic, " --run-now");
+  ASSERT_TRUE(again["newJob"].is_string()) << again;
+  const std::string copy = again["newJob"];
+  EXPECT_NE(copy, periodic);
+  runDue();
+  details = job(copy);
+  EXPECT_EQ(details["periodic"], false);
+  ASSERT_EQ(details["runs"].size(), 1u) << details;
+  EXPECT_EQ(details["runs"][0]["outcome"], "done") << details;
+  ASSERT_FALSE(details["runs"][0]["outputs"].empty()) << details;
+  for (const auto& file : details["runs"][0]["outputs"]) {
+    const fs::path path = file.get<std::string>();
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(path.string().rfind(Install() + "/Reports/", 0), 0u) << path;
+  }
+  EXPECT_EQ(job(periodic)["runs"].size(), 1u);  // the copy ran, not the periodic job
 }
 
 // A stored text with terminal control sequences (a title change, a screen clear, a C1 CSI)
