@@ -1,5 +1,8 @@
 #include "appserver/service/job_queue_client.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "appserver/service/texts.h"
 #include "appserver/store/store.h"
 #include "platform/automation/automation.h"
@@ -45,6 +48,12 @@ const Variant& At(const Variant& v, int i) {
   return v.Array()[i];
 }
 
+// Element `i` of a one-dimensional array moved out; empty when it has none.
+Variant Take(Variant& v, int i) {
+  if (!v.IsArray() || v.Array().DimCount() != 1 || !v.Array().Contains(i)) return Variant();
+  return std::move(v.Array()[i]);
+}
+
 // The elements of a one-dimensional array; none for anything else.
 const std::vector<Variant>& Items(const Variant& v) {
   static const std::vector<Variant> none;
@@ -64,6 +73,50 @@ std::vector<std::string> TextsFrom(const Variant& v) {
   for (const Variant& e : Items(v)) out.push_back(Str(e));
   return out;
 }
+
+// A page's rows travel as one narrow text, not as an array of seventeen values a row: building
+// and reading some 1,700 values cost more than reading the rows from the store. The text holds
+// the row count, then for each row its eleven texts (id, program, user, created, due, last run,
+// finished, status, the three program names), each its length and bytes, and its five numbers
+// (state, mode, periodic, runs, unread); counts, lengths and numbers as unsigned LEB128 of at
+// most 32 bits. The schedules follow apart, one value a row, as they are variants.
+constexpr uint32_t kRowFields = 16;
+constexpr const char* kDamagedPage = "The job list's answer is damaged";
+
+void PutCount(std::string& out, uint64_t n) {
+  do {
+    const auto low = static_cast<char>(n & 0x7f);
+    n >>= 7;
+    out += static_cast<char>(low | (n ? 0x80 : 0));
+  } while (n);
+}
+
+struct RowReader {
+  std::string_view rest;
+
+  uint32_t Count() {
+    uint64_t n = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      if (rest.empty()) break;
+      const auto byte = static_cast<unsigned char>(rest.front());
+      rest.remove_prefix(1);
+      n |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      if (!(byte & 0x80)) {
+        if (n > UINT32_MAX) break;
+        return static_cast<uint32_t>(n);
+      }
+    }
+    throw AutomationError(kDamagedPage);
+  }
+
+  std::string_view Text() {
+    const uint32_t size = Count();
+    if (size > rest.size()) throw AutomationError(kDamagedPage);
+    const std::string_view text = rest.substr(0, size);
+    rest.remove_prefix(size);
+    return text;
+  }
+};
 
 JobState StateFrom(const Variant& v) {
   const int n = Num(v);
@@ -164,17 +217,55 @@ JobQuery JobQueryFromVariant(const Variant& v, int codePage) {
   return q;
 }
 
-Variant JobPageToVariant(const JobPage& page) {
-  std::vector<Variant> rows;
-  rows.reserve(page.rows.size());
-  for (const JobRow& r : page.rows) rows.push_back(RowToVariant(r));
-  return Tuple(Array(std::move(rows)), U8(page.next));
+Variant JobPageToVariant(JobPage page) {
+  std::string rows;
+  rows.reserve(16 + page.rows.size() * 160);
+  PutCount(rows, page.rows.size());
+  std::vector<Variant> schedules;
+  schedules.reserve(page.rows.size());
+  for (const JobRow& r : page.rows) {
+    for (const std::string* t :
+         {&r.id, &r.program, &r.user, &r.created, &r.due, &r.lastRun, &r.finished, &r.status,
+          &r.programNames[0], &r.programNames[1], &r.programNames[2]}) {
+      PutCount(rows, t->size());
+      rows += *t;
+    }
+    for (int n : {static_cast<int>(r.state), r.mode, r.periodic ? 1 : 0, r.runs, r.unread ? 1 : 0})
+      PutCount(rows, static_cast<uint32_t>(n));
+    schedules.push_back(std::move(r.schedule));
+  }
+  return Tuple(Variant(std::move(rows)), Array(std::move(schedules)), U8(page.next));
 }
 
-JobPage JobPageFromVariant(const Variant& v) {
+JobPage JobPageFromVariant(Variant v) {
+  const Variant& text = At(v, 0);
+  std::vector<Variant> schedules;
+  if (Variant list = Take(v, 1); !Items(list).empty())
+    schedules = std::move(list.Array().Elements());
+  if (!text.IsNarrow()) throw AutomationError(kDamagedPage);
+  RowReader in{text.Narrow()};
+  const uint32_t count = in.Count();
+  // Every row takes at least one byte for each of its fields.
+  if (count > in.rest.size() / kRowFields || schedules.size() != count)
+    throw AutomationError(kDamagedPage);
   JobPage page;
-  for (const Variant& r : Items(At(v, 0))) page.rows.push_back(RowFrom(r));
-  page.next = Str(At(v, 1));
+  page.rows.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    JobRow& r = page.rows[i];
+    for (std::string* t : {&r.id, &r.program, &r.user, &r.created, &r.due, &r.lastRun, &r.finished,
+                           &r.status, &r.programNames[0], &r.programNames[1], &r.programNames[2]})
+      t->assign(in.Text());
+    const int state = static_cast<int>(in.Count());
+    r.state =
+        state >= 0 && state < kJobStateCount ? static_cast<JobState>(state) : JobState::Queued;
+    r.mode = static_cast<int>(in.Count());
+    r.periodic = in.Count() != 0;
+    r.runs = static_cast<int>(in.Count());
+    r.unread = in.Count() != 0;
+    r.schedule = std::move(schedules[i]);
+  }
+  if (!in.rest.empty()) throw AutomationError(kDamagedPage);
+  page.next = Str(At(v, 2));
   return page;
 }
 
@@ -259,7 +350,10 @@ JobActionResult JobActionResultFromVariant(const Variant& v) {
 }
 
 JobPage JobQueueClient::List(const JobQuery& query) const {
-  return JobPageFromVariant(Payload(Call(server_, "QueueList", {JobQueryToVariant(query)})));
+  Variant answer = Call(server_, "QueueList", {JobQueryToVariant(query)});
+  Payload(answer);  // raises a refusal
+  // The page is taken out of the answer: its schedules are moved rather than copied.
+  return JobPageFromVariant(Take(answer, 2));
 }
 
 JobSummary JobQueueClient::Summary() const {

@@ -35,8 +35,10 @@ class JobQueueClient {
 Variant JobQueryToVariant(const JobQuery& query);
 // JobQueueError (Invalid) for a query that is not one.
 JobQuery JobQueryFromVariant(const Variant& value, int codePage);
-Variant JobPageToVariant(const JobPage& page);
-JobPage JobPageFromVariant(const Variant& value);
+// A page's rows travel as one text (job_queue_client.cpp); its schedules are moved, not copied.
+// JobPageFromVariant raises AutomationError for a damaged page.
+Variant JobPageToVariant(JobPage page);
+JobPage JobPageFromVariant(Variant value);
 Variant JobSummaryToVariant(const JobSummary& summary);
 JobSummary JobSummaryFromVariant(const Variant& value);
 Variant JobDetailsToVariant(const JobDetails& details);

@@ -17,6 +17,7 @@
 #include "appserver/testing/packages.h"
 #include "appserver/testing/test_stores.h"
 #include "lib/report/server_controller.h"
+#include "platform/automation/automation.h"
 #include "testing/testing.h"
 
 namespace pxq::appserver {
@@ -345,6 +346,72 @@ TEST_P(JobQueueTest, WorksOverTcpWithTheSessionsIdentity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JobQueueTest, ::testing::ValuesIn(testing::kEngines));
+
+// A page's rows travel as one text: every field comes back, whatever its bytes and length, and a
+// damaged text is refused rather than read past its end.
+TEST(JobPageWireTest, RowsComeBackWholeAndADamagedPageIsRefused) {
+  JobPage page;
+  JobRow plain;
+  plain.id = "2024050100001";
+  plain.program = "PXQR07";
+  plain.finished = "20240501090001";
+  plain.status = "D";
+  plain.state = JobState::Done;
+  plain.unread = true;
+  plain.programNames[0] = "采购计划";
+  JobRow odd = plain;
+  odd.id = std::string("A\0B", 3);
+  odd.programNames[2] = std::string(300, 'x');  // a length of two bytes
+  odd.state = JobState::Stopped;
+  odd.mode = 2;
+  odd.periodic = true;
+  odd.runs = 70000;
+  odd.unread = false;
+  odd.schedule = Variant(VarArray::Of({Variant(0), Variant("1")}));
+  page.rows = {plain, odd};
+  page.next = "2024050100001";
+  const JobPage back = JobPageFromVariant(JobPageToVariant(page));
+  ASSERT_EQ(back.rows.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const JobRow &a = page.rows[i], &b = back.rows[i];
+    EXPECT_EQ(b.id, a.id);
+    EXPECT_EQ(b.program, a.program);
+    EXPECT_EQ(b.finished, a.finished);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.state, a.state);
+    EXPECT_EQ(b.mode, a.mode);
+    EXPECT_EQ(b.periodic, a.periodic);
+    EXPECT_EQ(b.runs, a.runs);
+    EXPECT_EQ(b.unread, a.unread);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(b.programNames[n], a.programNames[n]);
+    EXPECT_EQ(b.schedule, a.schedule);
+  }
+  EXPECT_EQ(back.next, page.next);
+  EXPECT_TRUE(JobPageFromVariant(JobPageToVariant(JobPage{})).rows.empty());
+
+  const Variant good = JobPageToVariant(page);
+  const std::string text = good.Array()[0].Narrow();
+  const auto withText = [&](std::string t, size_t schedules = 2) {
+    return Variant(
+        VarArray::Of({Variant(std::move(t)), Variant(VarArray::Of(std::vector<Variant>(schedules))),
+                      Variant("")}));
+  };
+  const struct {
+    const char* name;
+    Variant page;
+  } damaged[] = {
+      {"cut short", withText(text.substr(0, text.size() - 1))},
+      {"bytes after the rows", withText(text + "x")},
+      {"more rows than bytes", withText("\x7f" + text.substr(1))},
+      {"a schedule missing", withText(text, 1)},
+      {"a length past the end", withText(std::string("\x01\x7f") + "abc")},
+      {"a number of six bytes", withText(std::string("\x80\x80\x80\x80\x80\x01"))},
+      {"a number over 32 bits", withText(std::string("\xff\xff\xff\xff\x1f"))},
+      {"rows not a text", Variant(VarArray::Of({Variant(1), Variant(), Variant()}))},
+      {"not an array", Variant("rows")},
+  };
+  for (const auto& c : damaged) EXPECT_THROW(JobPageFromVariant(c.page), AutomationError) << c.name;
+}
 
 }  // namespace
 }  // namespace pxq::appserver
