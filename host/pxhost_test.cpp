@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "PXQR07S/queue_manager/queue_manager.h"
 #include "appserver/service/jobs.h"
 #include "appserver/testing/test_stores.h"
 #include "appserver/web/web_report.h"
@@ -355,6 +356,21 @@ TEST_P(PxhostStoreTest, PeriodicJobIsStoppedResumedAndRunAgainThroughTheQueue) {
     EXPECT_EQ(path.string().rfind(Install() + "/Reports/", 0), 0u) << path;
   }
   EXPECT_EQ(job(periodic)["runs"].size(), 1u);  // the copy ran, not the periodic job
+
+  // The job queue manager's OpenReport opens one of the files of that run.
+  std::string opened;
+  pxq::queue_manager::TQueueManager manager(fs::path(Install()) / "Reports",
+                                            [&](const std::string& file) {
+                                              opened = file;
+                                              return true;
+                                            });
+  pxq::Args open{pxq::Variant(
+      pxq::VarArray::Of({pxq::Variant(pxq::VarArray::Of({pxq::Variant(copy), pxq::Variant("")})),
+                         pxq::Variant("U01"), pxq::Variant(0)}))};
+  EXPECT_EQ(manager.Invoke("OpenReport", open).ToInt(), pxq::queue_manager::kOpened);
+  bool known = false;
+  for (const auto& file : details["runs"][0]["outputs"]) known = known || file == opened;
+  EXPECT_TRUE(known) << opened << "\n" << details;
 }
 
 // A stored text with terminal control sequences (a title change, a screen clear, a C1 CSI)
