@@ -3,7 +3,9 @@
 // database restarted during the load. Checked from the store: every good job ran exactly once
 // per due run, the killed server's job finished on another server within lease and interval,
 // the jobs that cannot run failed with their reasons, every recorded report file is whole, and
-// the servers still running stop cleanly on SIGTERM.
+// the servers still running stop cleanly on SIGTERM. A client signed in on the killed server
+// gets a clear error for the call that finds it gone and is served by another server on the next
+// call; after the database restart its calls are answered again.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +17,11 @@
 #include <map>
 #include <thread>
 
+#include "appserver/net/client.h"
 #include "appserver/service/jobs.h"
+#include "appserver/service/report_counter.h"
 #include "appserver/service/stamp.h"
+#include "appserver/store/seed.h"
 #include "appserver/testing/packages.h"
 #include "lib/util/dates.h"
 #include "testing/testing.h"
@@ -38,13 +43,15 @@ std::string Cluster(const fs::path& dir, const char* what) {
 struct Server {
   std::string id;
   pid_t pid = 0;
+  int port = 0;  // what it printed on its standard output once listening
 };
 
 Server StartServer(const std::string& id, const std::string& conninfo, const fs::path& dir) {
   const pid_t pid = fork();
   if (pid != 0) return {id, pid};
   const std::string log = (dir / (id + ".log")).string();
-  if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+  const std::string port = (dir / (id + ".port")).string();
+  if (!freopen(log.c_str(), "w", stderr) || !freopen(port.c_str(), "w", stdout)) _exit(126);
   const std::string work = fs::path(PXQ_LOAD_LIBRARY).parent_path().string() + "/";
   const std::string reports = (dir / "Reports").string();
   const std::string lease = std::to_string(kLeaseSeconds);
@@ -67,6 +74,20 @@ bool WaitFor(int seconds, Done&& done) {
   return done();
 }
 
+// A signed-in call of a client: the newest job, which needs the session's user.
+Variant Newest(const AutoRef& client) { return Call(Variant(client), "RecentJobs", {Variant(1)}); }
+
+// The text of the AutomationError the call raises; empty when it is answered.
+template <class F>
+std::string ErrorOf(F&& call) {
+  try {
+    call();
+  } catch (const AutomationError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
   pxq::testing::TempDir dir;
   const fs::path cluster = dir / "pg";
@@ -85,6 +106,9 @@ TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
   // 1,000 jobs: the long report first (at once), jobs that cannot run, periodic jobs, and jobs
   // queued, at once and at a time.
   auto store = OpenStore({"postgresql", {}, conninfo});
+  DemoOptions demo;  // the users a client signs in as
+  demo.planLines = demo.items = 10;
+  SeedDemo(*store, demo);
   const std::string now = NowStamp();
   const auto add = [&](testing::PackageSpec spec) {
     spec.program = spec.program == "PXQR07" ? "PXQLOAD" : spec.program;
@@ -145,6 +169,14 @@ TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
     return text;
   };
   SCOPED_TRACE("server logs follow on failure");
+  for (Server& s : servers) {
+    ASSERT_TRUE(WaitFor(30, [&] {
+      const std::string text = pxq::testing::ReadFile(dir / (s.id + ".port"));
+      return !text.empty() && text.back() == '\n';
+    })) << logs();
+    s.port = std::stoi(pxq::testing::ReadFile(dir / (s.id + ".port")));
+  }
+  const auto address = [](const Server& s) { return ServerAddress{"127.0.0.1", s.port}; };
   const auto query = [&](const std::string& sql, const Params& params = {}) {
     return OpenStore({"postgresql", {}, conninfo})->Query(sql, params);
   };
@@ -156,11 +188,49 @@ TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
   auto victim = std::find_if(servers.begin(), servers.end(),
                              [&](const Server& s) { return s.id == claimant; });
   ASSERT_NE(victim, servers.end()) << claimant;
+
+  // A client signed in on that server, the others after it in its list.
+  std::vector<ServerAddress> list{address(*victim)};
+  for (const Server& s : servers)
+    if (s.id != victim->id) list.push_back(address(s));
+  std::vector<std::string> told;
+  SetFailoverObserver([&](const std::string& line) { told.push_back(line); });
+  struct Forget {
+    ~Forget() { SetFailoverObserver(nullptr); }
+  } forget;
+  const std::string secret = "demo-U01";
+  const AutoRef client = ConnectAppServer(list, kReportCounterClass, {{"U01", "DEMO", secret}});
+  ASSERT_EQ(ConnectedServer(client), list[0].Text());
+  ASSERT_EQ(ErrorOf([&] { Newest(client); }), "");
+  // An error the client shows names the server or the lost connection and nothing inside.
+  const auto clear = [&](const std::string& text) {
+    EXPECT_TRUE(text.find("Application server ") != std::string::npos ||
+                text.find("connection lost") != std::string::npos)
+        << text;
+    for (const std::string& inner :
+         {std::string("SELECT"), std::string("JOBS"), secret, conninfo, dir.path().string()})
+      EXPECT_EQ(text.find(inner), std::string::npos) << inner << " in: " << text;
+  };
+
   kill(victim->pid, SIGKILL);
   waitpid(victim->pid, nullptr, 0);
   const auto killed = Clock::now();
   const std::string victimId = victim->id;
   servers.erase(victim);
+
+  // The call that finds the server gone fails, naming it; the next one is served by another.
+  const std::string lost = ErrorOf([&] { Newest(client); });
+  EXPECT_EQ(lost.rfind("Application server " + list[0].Text(), 0), 0u) << lost;
+  clear(lost);
+  EXPECT_EQ(ErrorOf([&] { Newest(client); }), "");
+  const std::string reached = ConnectedServer(client);
+  EXPECT_TRUE(reached == list[1].Text() || reached == list[2].Text()) << reached;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(
+      told[0].rfind(
+          "Application server " + reached + " took over: Application server " + list[0].Text(), 0),
+      0u)
+      << told[0];
 
   // Another server takes the job back once the lease lapses and runs it.
   const auto status = [&](const std::string& job) {
@@ -178,6 +248,13 @@ TEST(SeveralServers, ShareTheQueueSurviveAKilledServerAndADatabaseRestart) {
               .at(0)));
   EXPECT_GT(waiting, 0) << "the load ended before the database restarted";
   ASSERT_EQ(Shell(Cluster(cluster, "restart")), 0);
+
+  // The connected client: a call answered, or refused clearly and the next one answered.
+  {
+    const std::string first = ErrorOf([&] { Newest(client); });
+    EXPECT_TRUE(first.empty() || first == kStoreFailure) << first;
+    EXPECT_EQ(ErrorOf([&] { Newest(client); }), "");
+  }
 
   ASSERT_TRUE(WaitFor(90, [&] {
     try {

@@ -97,6 +97,7 @@ class PostgresStore final : public Store {
   // Streams the rows in libpq's single-row mode, so a long select never sits in memory whole.
   void QueryTexts(std::string_view sql, const Params& params,
                   const std::function<void(const TextRow& row)>& sink) override {
+    ReconnectIfLost();
     std::vector<std::string> texts;
     std::vector<const char*> values;
     BindTexts(params, texts, values);
@@ -147,7 +148,9 @@ class PostgresStore final : public Store {
   }
   void Rollback() override {
     inTransaction_ = false;
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Execute("ROLLBACK", {});
+    // A lost connection took its transaction with it: nothing to roll back.
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+      Execute("ROLLBACK", {});
   }
   bool InTransaction() const override { return inTransaction_; }
   std::string_view ClaimClause() const override { return " FOR UPDATE SKIP LOCKED"; }
@@ -157,6 +160,7 @@ class PostgresStore final : public Store {
   using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
   Result Run(std::string_view sql, const Params& params) {
+    ReconnectIfLost();
     std::vector<std::string> texts;
     std::vector<const char*> values;
     BindTexts(params, texts, values);
@@ -221,6 +225,20 @@ class PostgresStore final : public Store {
   std::string location_;
   PGconn* conn_ = nullptr;
   bool inTransaction_ = false;
+
+  // A connection lost earlier (the database restarted) is opened again before the next
+  // statement outside a transaction; the statement that found it lost has failed already.
+  void ReconnectIfLost() {
+    if (PQstatus(conn_) != CONNECTION_BAD || inTransaction_) return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      std::string why = PQerrorMessage(conn_);
+      while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+      throw StoreError("Cannot reach the store " + location_ + ": " + why);
+    }
+    Execute("SET client_min_messages TO WARNING", {});
+    Execute("SET client_encoding TO 'UTF8'", {});
+  }
 };
 
 }  // namespace
