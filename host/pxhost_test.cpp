@@ -161,11 +161,13 @@ TEST_P(PxhostStoreTest, DirectQueryProducesItsReportFiles) {
     EXPECT_GT(fs::file_size(path), 0u) << path;
     kinds.insert(path.extension().string());
   }
-  EXPECT_TRUE(kinds.count(".html") && kinds.count(".csv")) << o.out;
+  // "生成报表" (on in the demo) gives the PDF, the workbook and the CSV; the page for web viewing
+  // only comes with "可供网页浏览" (off).
+  EXPECT_EQ(kinds, (std::set<std::string>{".csv", ".pdf", ".xlsx"})) << o.out;
 }
 
-// The design path: the runner prepares the job's report, the job queue manager opens its print
-// page with the desktop's handler (here a stand-in that records what it was given), and the
+// The design path: the runner prepares the job's report, the job queue manager opens its PDF
+// with the desktop's handler (here a stand-in that records what it was given), and the
 // company's web report site shows the same job's report at the address the dialog builds.
 TEST_P(PxhostStoreTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
   const fs::path bin = Dir() / "bin";
@@ -186,8 +188,10 @@ TEST_P(PxhostStoreTest, DesignedReportIsOpenedAndAnsweredByTheWebReportSite) {
   ASSERT_FALSE(document.empty()) << o.out;
   std::string line;
   std::getline(std::ifstream(opened), line);
+  // The run's PDF: named for the job's report and the run.
   EXPECT_EQ(fs::path(line).parent_path(), document.parent_path()) << line;
-  EXPECT_EQ(fs::path(line).stem(), document.stem()) << line;
+  EXPECT_EQ(fs::path(line).stem().string().rfind(document.stem().string() + "_", 0), 0u) << line;
+  EXPECT_EQ(fs::path(line).extension(), ".pdf") << line;
 
   pxq::appserver::WebReportOptions options;
   options.reportsRoot = fs::path(Install()) / "Reports";
