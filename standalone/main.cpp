@@ -18,10 +18,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "PXQR07C/pxqr07.h"
+#include "appserver/net/client.h"
 #include "platform/os/codepage.h"
 #include "platform/os/sysinfo.h"
 #include "platform/qt/view.h"
@@ -81,6 +83,15 @@ int main(int argc, char** argv) {
   const bool unattended = describe || !screenshot.empty();
   std::unique_ptr<pxq::qt::QtView> view;
   pxq::standalone::PrepareProcess(install);
+  // A server of the client profile's list that takes over from one that is down is named on
+  // standard error, once.
+  pxq::appserver::SetFailoverObserver([](const std::string& line) {
+    static std::mutex mutex;
+    static std::string said;
+    std::lock_guard lock(mutex);
+    if (line != said) std::cerr << "PXQR07CE: " << line << "\n";
+    said = line;
+  });
   if (!unattended) view = std::make_unique<pxq::qt::QtView>();
 
   bool closed = false;
