@@ -151,6 +151,19 @@ class LiveReport : public ::testing::Test {
     return dir->path() / "Reports" / "C01" /
            ("PXQR07" + job + appserver::ReportNumber(job) + "A" + ext);
   }
+  // A file of the job's run: the report file's name, "_" and the run's stamp, then <ext>; empty
+  // when there is none.
+  static fs::path RunFile(const std::string& job, const std::string& ext) {
+    const std::string stem = ReportFile(job, "_").filename().string();
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(dir->path() / "Reports" / "C01", ec)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind(stem, 0) == 0 && name.size() > ext.size() &&
+          name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+        return f.path();
+    }
+    return {};
+  }
   const std::vector<vcl::THeadlessBackend::ShownBox>& Boxes() { return app->Boxes(); }
 
   static pxq::testing::TempDir* dir;
@@ -194,10 +207,11 @@ TEST_F(LiveReport, DirectQueryRunsTheInstalledLibrary) {
   const std::string job = jobs.front().id;
   EXPECT_EQ(jobs.front().workstation, "WS01");
   EXPECT_EQ(jobs.front().status, "P");
-  for (const char* ext : {".html", "_web.html", ".csv"})
-    EXPECT_TRUE(fs::exists(ReportFile(job, ext))) << ext << " " << form->MessageTexts();
+  // "生成报表" and "可供网页浏览": the PDF, the workbook, the CSV and the page, named for the run.
+  for (const char* ext : {".pdf", ".xlsx", ".csv", ".html"})
+    EXPECT_FALSE(RunFile(job, ext).empty()) << ext << " " << form->MessageTexts();
   // Every plan line of factory F01, the one condition the dialog set, and no other.
-  const std::string csv = ReadFile(ReportFile(job, ".csv"));
+  const std::string csv = ReadFile(RunFile(job, ".csv"));
   const auto f01 = appserver::OpenStore(store)->Query(
       "SELECT COUNT(*) FROM LRPLB WHERE COMPANY = ? AND LB005 = ?",
       {Variant("C01"), Variant("F01")});
@@ -208,7 +222,7 @@ TEST_F(LiveReport, DirectQueryRunsTheInstalledLibrary) {
   // report file.
   ASSERT_FALSE(Boxes().empty());
   const std::string& shown = Boxes().back().Request.Text;
-  EXPECT_NE(shown.find(ReportFile(job, ".html").filename().string()), std::string::npos);
+  EXPECT_NE(shown.find(RunFile(job, ".pdf").filename().string()), std::string::npos) << shown;
   EXPECT_EQ(shown.find(';'), std::string::npos) << shown;
   EXPECT_NE(shown.back(), '\n') << shown;
   EXPECT_TRUE(form->btnQuery->Enabled());
@@ -227,8 +241,10 @@ TEST_F(LiveReport, DesignPreparesTheJobAndReportsItsStatus) {
   EXPECT_EQ(Job(job).status, "D");
   const auto messages = appserver::JobMessages(*appserver::OpenStore(store), job);
   ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.back().text.find(ReportFile(job, ".html").filename().string()),
-            std::string::npos);
+  // The run's report, named in its messages.
+  ASSERT_FALSE(RunFile(job, ".pdf").empty());
+  EXPECT_NE(messages.back().text.find(RunFile(job, ".pdf").filename().string()), std::string::npos)
+      << messages.back().text;
   EXPECT_TRUE(fs::exists(ReportFile(job, ".json")));
   EXPECT_EQ(manager->LastArgs("OpenReport")[0],
             VarArrayOf({VarArrayOf({Variant(job), Variant(appserver::ReportNumber(job)), "U01", 5}),
