@@ -3,12 +3,17 @@
 # Usage: cmake -DNM=<nm> -DEARLIER=<file> -DLATER=<file> -P check_contents.cmake
 # A library's symbols are those of its file and of the project's shared libraries it loads.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/runtime_dependencies.cmake)
+# The application server's libraries (libpxq_appserver*, loaded for the in-process server) are
+# left out with SKIP_SERVER: its notification sender uses libcurl in either edition.
 function(symbols file out)
   pxq_runtime_dependencies(${file} libraries)
   set(all)
   foreach(library IN ITEMS ${file} LISTS libraries)
     get_filename_component(name ${library} NAME)
     if(NOT library STREQUAL file AND NOT name MATCHES "^libpxq_")
+      continue()
+    endif()
+    if(ARGN STREQUAL "SKIP_SERVER" AND name MATCHES "^libpxq_appserver")
       continue()
     endif()
     execute_process(COMMAND ${NM} -C ${library} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
@@ -21,13 +26,18 @@ function(symbols file out)
 endfunction()
 symbols(${EARLIER} earlier)
 symbols(${LATER} later)
-foreach(name btnWebDesignClick OpenWebReport WebReportUrl InstallRecipientEditor TfrmNotify
-             curl_easy_init)
+symbols(${EARLIER} earlierClient SKIP_SERVER)
+foreach(name btnWebDesignClick OpenWebReport WebReportUrl InstallRecipientEditor TfrmNotify)
   string(FIND "${earlier}" "${name}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "${EARLIER} holds ${name}")
   endif()
 endforeach()
+# The web-service call (libcurl) is not in the earlier edition's client code.
+string(FIND "${earlierClient}" "curl_easy_init" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "${EARLIER} holds curl_easy_init")
+endif()
 foreach(name btnWebDesignClick WebReportUrl)
   string(FIND "${later}" "${name}" at)
   if(at EQUAL -1)
