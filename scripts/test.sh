@@ -13,6 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The font libraries' process-wide caches are theirs to keep until exit (scripts/lsan.supp).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 start=$(date +%s)
 configure() { # dir, extra cmake arguments
   local dir=$1; shift
