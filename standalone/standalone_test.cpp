@@ -3,32 +3,15 @@
 // class name and shows itself with the program version's mark in its caption.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "testing/testing.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
+using Outcome = pxq::testing::CommandOutcome;
 
-Outcome Command(const std::string& command) {
-  Outcome o;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return o;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    o.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
-}
+Outcome Command(const std::string& command) { return pxq::testing::RunCommand(command + " 2>&1"); }
 
 TEST(Standalone, InitialisesItselfAgainstTheDemoInstallation) {
   pxq::testing::TempDir dir;

@@ -50,6 +50,14 @@ class ScopedCodePage {
 // A port on loopback that was free a moment ago, for a server the test tells its port.
 int FreeLoopbackPort();
 
+// What a shell command printed on standard output and its exit status (-1 when it did not
+// exit normally or could not be started).
+struct CommandOutcome {
+  int status = -1;
+  std::string out;
+};
+CommandOutcome RunCommand(const std::string& command);
+
 // Writes bytes to a file, creating parent folders.
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
